@@ -1,0 +1,17 @@
+// The archive module's public face: expand every member of an archive into the current directory,
+// or pack one file into a new one-member archive.
+#pragma once
+
+#include "archive/fatal.hpp"
+
+namespace archive {
+
+// 0 once the end marker is reached, -1 when the archive cannot be opened. Damaged data does not
+// return: it ends the program through fatal_exit.
+int expand_archive_file(const char* path);
+
+// 0 when the archive was built and moved to archive_path, -1 when it was not (archive_path is then
+// untouched).
+int compress_file_to_archive(const char* archive_path, const char* input_path);
+
+}  // namespace archive

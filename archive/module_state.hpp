@@ -1,0 +1,83 @@
+// Everything the archive module remembers between calls, in one place.
+//
+// Expansion and building share one set of module-level variables: the streams, the current member
+// header, the size counters, the CRC register and table, the 8 KiB copy buffer (which doubles as the
+// decoder's sliding window) and the two Huffman node arrays. Only one archive operation runs at a
+// time, so the sharing is safe, and nothing here is allocated per archive or per member. The builder's
+// large arrays are allocated once, on the first compression of a run, and then kept.
+//
+// All of it starts zeroed (static storage) and keeps its value from one call to the next.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+namespace archive {
+
+// ---- Sizes shared by the format, the expander and the builder -------------------------------------
+
+inline constexpr unsigned IO_CHUNK = 8192;       // copy chunk and decoder window
+inline constexpr unsigned HEADER_BYTES_MAX = 255; // header_length is one byte
+inline constexpr unsigned NAME_MAX_LEN = 230;     // 255 minus the 25 fixed header bytes
+
+inline constexpr unsigned WINDOW_SIZE = 8192;
+inline constexpr unsigned WINDOW_MASK = WINDOW_SIZE - 1;
+inline constexpr unsigned LIT_LEN_SYMBOLS = 510;  // 256 literals and 254 match lengths
+inline constexpr unsigned LEN_CODE_SYMBOLS = 19;  // 3 zero-run codes and the lengths 1 to 16
+inline constexpr unsigned DISTANCE_SYMBOLS = 14;  // distance classes 0 to 13
+inline constexpr unsigned MATCH_MIN = 3;
+inline constexpr unsigned MATCH_MAX = 256;
+inline constexpr unsigned TREE_NODES = 2 * LIT_LEN_SYMBOLS - 1;  // 1019
+inline constexpr unsigned LIT_LEN_TABLE_BITS = 12;
+inline constexpr unsigned AUX_TABLE_BITS = 8;
+
+// ---- The member header ----------------------------------------------------------------------------
+
+// header_length counts the bytes after the checksum byte; 0 is the archive's end marker.
+struct MemberHeader {
+    std::uint8_t header_length;
+    std::uint8_t header_checksum;
+    std::uint8_t header_bytes[HEADER_BYTES_MAX];
+};
+
+// Offsets into header_bytes of the fixed-position fields.
+inline constexpr unsigned HDR_METHOD = 0;        // 5 bytes, "-lh5-"
+inline constexpr unsigned HDR_METHOD_DIGIT = 3;
+inline constexpr unsigned HDR_PACKED_SIZE = 5;   // 4 bytes
+inline constexpr unsigned HDR_UNPACKED_SIZE = 9; // 4 bytes
+inline constexpr unsigned HDR_TIME_STAMP = 13;   // 4 bytes
+inline constexpr unsigned HDR_ATTRIBUTE = 17;
+inline constexpr unsigned HDR_LEVEL = 18;
+inline constexpr unsigned HDR_NAME_LENGTH = 19;
+inline constexpr unsigned HDR_NAME = 20;
+inline constexpr unsigned HDR_FIXED_BYTES = 25;  // header_length = name length + 25
+
+// ---- Shared by expansion and building -------------------------------------------------------------
+
+inline std::FILE* arc_stream;  // the archive being read (building: the input, first open)
+inline std::FILE* out_stream;  // a member's file while expanding; the new archive while building
+
+inline MemberHeader member_header;
+inline std::uint16_t member_crc;
+inline std::uint32_t packed_size;    // counted down by the bit input; counted up by the bit writer
+inline std::uint32_t unpacked_size;  // counted down while expanding; counted up by read_with_crc
+
+inline std::uint16_t running_crc;
+inline std::uint16_t crc16_table[256];
+
+inline std::uint8_t io_buffer[IO_CHUNK];  // never cleared: the window carries over between members
+
+// Huffman trees: decoding walks them below the lookup tables, code construction builds in them.
+inline std::uint16_t child_zero[TREE_NODES];
+inline std::uint16_t child_one[TREE_NODES];
+inline std::uint8_t lit_len_lengths[LIT_LEN_SYMBOLS];
+inline std::uint8_t aux_lengths[LEN_CODE_SYMBOLS];  // length-code lengths, then distance lengths
+
+// ---- Expansion: bit input and block decoder -------------------------------------------------------
+
+// ---- Building: driver, match finder, code construction, block encoder -----------------------------
+
+inline std::FILE* src_stream;       // the input file being packed
+inline std::uint16_t cannot_shrink; // the packed data caught up with the input: store instead
+
+}  // namespace archive
