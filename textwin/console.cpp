@@ -194,8 +194,8 @@ void console_restore() {
     }
 }
 
-void console_use_script(std::initializer_list<int> keys, std::uint8_t video_mode, std::uint8_t ega_options) {
-    if (keys.size() > SCRIPT_CAPACITY) {
+void console_use_script(const int* keys, std::size_t count, std::uint8_t video_mode, std::uint8_t ega_options) {
+    if (count > SCRIPT_CAPACITY) {
         std::fputs("console_use_script: too many keys\n", stderr);
         std::abort();
     }
@@ -203,12 +203,15 @@ void console_use_script(std::initializer_list<int> keys, std::uint8_t video_mode
     console.backend = &scripted_backend;
     console.taken_over = false;
     reset_grid_and_keys();
-    console.script_length = 0;
-    for (int key : keys) console.script[console.script_length++] = static_cast<std::uint8_t>(key);
+    for (std::size_t i = 0; i < count; ++i) console.script[i] = static_cast<std::uint8_t>(keys[i]);
+    console.script_length = count;
     console.script_position = 0;
     console.script_video_mode = video_mode;
     console.script_ega_options = ega_options;
+    console.script_observer = nullptr;
 }
+
+void console_script_on_key_wait(void (*observer)()) { console.script_observer = observer; }
 
 std::size_t console_script_keys_left() { return console.script_length - console.script_position; }
 

@@ -62,7 +62,13 @@ void console_restore();
 // The scripted back end: from now on keys come from the list (bytes, and 0 followed by a scan code
 // for an extended key), nothing is shown, and the data bytes read as given. Resets the grid to
 // light grey blanks, the cursor to (1, 1) and drops any waiting key. Running out of keys aborts.
-void console_use_script(std::initializer_list<int> keys, std::uint8_t video_mode = 3, std::uint8_t ega_options = 0);
+void console_use_script(const int* keys, std::size_t count, std::uint8_t video_mode = 3, std::uint8_t ega_options = 0);
+inline void console_use_script(std::initializer_list<int> keys, std::uint8_t video_mode = 3, std::uint8_t ega_options = 0) {
+    console_use_script(keys.begin(), keys.size(), video_mode, ega_options);
+}
 std::size_t console_script_keys_left();
+// Called each time the program waits for a scripted key, with the grid as a display would show it
+// then; null for none. console_use_script clears it.
+void console_script_on_key_wait(void (*observer)());
 
 }  // namespace textwin

@@ -20,6 +20,7 @@ std::uint8_t next_script_byte() {
 }
 
 Key wait_key() {
+    if (console.script_observer) console.script_observer();
     std::uint8_t byte = next_script_byte();
     return {byte, byte == 0 ? next_script_byte() : std::uint8_t{0}};
 }

@@ -62,6 +62,7 @@ struct ConsoleState {
     std::uint8_t script[SCRIPT_CAPACITY];
     std::size_t script_length, script_position;
     std::uint8_t script_video_mode, script_ega_options;
+    void (*script_observer)();
 };
 
 extern ConsoleState console;
