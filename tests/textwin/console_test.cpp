@@ -33,6 +33,7 @@ TEST(ConsoleKeys, ExtendedKeyThenScanCodeAndOnePushBack) {
 
 TEST(ConsoleWrite, StartsInTheColoursUnderTheCursorAndRunsOn) {
     console_use_script({});
+    screen_cells = console_text_screen();  // read back through the kit's reference, without video_init
     console_goto(79, 2);
     console_write("abc");
     EXPECT_EQ(screen_text::row(2, 79, 80), "ab");
@@ -49,6 +50,7 @@ TEST(ConsoleWrite, StartsInTheColoursUnderTheCursorAndRunsOn) {
 
 TEST(ConsoleWrite, PastTheLastCellTheGridScrollsUp) {
     console_use_script({});
+    screen_cells = console_text_screen();  // read back through the kit's reference, without video_init
     console_goto(1, 1);
     console_write("top");
     console_goto(80, 25);
