@@ -120,8 +120,7 @@ void append_capability(const char* name) {
 // (the C locale, as under a bare root shell) still most likely sits in a UTF-8 terminal.
 void choose_locale() {
     std::setlocale(LC_CTYPE, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0 && std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0)
-        std::setlocale(LC_CTYPE, "C.UTF-8");
+    if (std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 void init_colour_pairs() {
