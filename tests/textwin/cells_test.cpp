@@ -73,10 +73,7 @@ TEST(PutTextAt, EmptyTextAndZeroRunChangeNothing) {
     paint_attr_run(10, 10, 0, 1, 2);
     clear_box(10, 10, 9, 12, 1, 2);   // right one left of left: width 0
     clear_box(10, 12, 20, 11, 1, 2);  // bottom above top
-    for (int i = 0; i < SCREEN_BYTES; i += 2) {
-        ASSERT_EQ(screen_cells[i], 'x');
-        ASSERT_EQ(screen_cells[i + 1], 0x34);
-    }
+    EXPECT_TRUE(screen_text::every_cell_is('x', 0x34));
 }
 
 TEST(PaintAttrRun, ChangesOnlyAttributes) {
@@ -94,10 +91,7 @@ TEST(ClearBox, WholeScreenOnDarkGreyIsAttribute80h) {
     screen_text::start();
     screen_text::fill_screen('x', 0x12);
     clear_box(1, 1, 80, 25, 8, 0);
-    for (int i = 0; i < SCREEN_BYTES; i += 2) {
-        ASSERT_EQ(screen_cells[i], ' ');
-        ASSERT_EQ(screen_cells[i + 1], 0x80);
-    }
+    EXPECT_TRUE(screen_text::every_cell_is(' ', 0x80));
 }
 
 TEST(ClearBox, FillsTheInclusiveRectangle) {

@@ -64,15 +64,13 @@ TEST(ConsoleWrite, PastTheLastCellTheGridScrollsUp) {
 
 TEST(ConsoleClear, BlanksEverythingInTheCurrentColours) {
     console_use_script({});
+    screen_cells = console_text_screen();
     console_goto(10, 10);
     console_set_background(0);
     console_set_foreground(7);
     console_set_background(12);  // each call changes only its own half
     console_clear();
-    for (int i = 0; i < SCREEN_BYTES; i += 2) {
-        ASSERT_EQ(console.cells[i], ' ');
-        ASSERT_EQ(console.cells[i + 1], 0xC7);
-    }
+    EXPECT_TRUE(screen_text::every_cell_is(' ', 0xC7));
     EXPECT_EQ(console.cursor_column, 1);
     EXPECT_EQ(console.cursor_row, 1);
 }

@@ -59,4 +59,11 @@ inline void fill_screen(std::uint8_t character, std::uint8_t attribute) {
     }
 }
 
+// Whether every cell of the grid holds this character and attribute.
+inline bool every_cell_is(std::uint8_t character, std::uint8_t attribute) {
+    for (int i = 0; i < textwin::SCREEN_BYTES; i += 2)
+        if (textwin::screen_cells[i] != character || textwin::screen_cells[i + 1] != attribute) return false;
+    return true;
+}
+
 }  // namespace screen_text
