@@ -8,9 +8,7 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <term.h>
-// term.h names every capability as a macro; these would shadow ordinary words below.
-#undef lines
-#undef columns
+// term.h names every capability as a macro (lines, columns, tab ...): the code below avoids those names.
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -255,7 +253,8 @@ bool wait_for_input(int timeout_ms) {
             if (left.count() <= 0) return false;
             wait_ms = static_cast<int>(left.count());
         }
-        pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {console.wakeup_pipe[0], POLLIN, 0}};
+        int wakeup = console.screen ? console.wakeup_pipe[0] : -1;  // poll skips a negative descriptor
+        pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {wakeup, POLLIN, 0}};
         int ready = poll(watched, 2, wait_ms);
         if (ready < 0 && errno != EINTR) keyboard_lost();
         if (ready <= 0) continue;
