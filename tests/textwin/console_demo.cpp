@@ -37,6 +37,8 @@ void show_glyphs_and_colours() {
     WindowStyle style;
     style_set(style, FRAME_DOUBLE, SHADOW_HALF, TITLE_CENTRE, 9, 15, 15, 0);
     draw_window(&style, 40, 3, 70, 8, "Window");
+    put_text_at(1, 25, "bottom row", 2, 15);
+    put_text_at(80, 25, "\xDB", 0, 12);  // the last cell, which a terminal cannot write past
 }
 
 void log_key(const char* token) {

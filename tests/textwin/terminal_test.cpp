@@ -105,6 +105,8 @@ TEST(Terminal, ShowsEveryCodePage437Glyph) {
     EXPECT_EQ(rows[2].substr(rows[2].size() - std::string("Window             ▄").size()), "Window             ▄");
     EXPECT_NE(rows[3].find("║                             ║█"), std::string::npos);
     EXPECT_NE(rows[8].find("▀▀▀▀▀▀▀▀▀▀"), std::string::npos);
+    ASSERT_GE(rows.size(), 25u);
+    EXPECT_EQ(rows[24], "bottom row" + std::string(69, ' ') + "█");
     pane.keys("q");
     pane.expect_terminal_restored();
 }
