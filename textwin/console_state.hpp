@@ -1,5 +1,5 @@
 // Everything the console layer remembers, in one place, and the seam between the console services
-// and their two back ends. Only the console's own files include this.
+// and their two back ends. Only the console's own files, and tests that look inside it, include this.
 #pragma once
 
 #include <termios.h>
