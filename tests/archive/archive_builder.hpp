@@ -165,9 +165,9 @@ struct Symbol {
 inline Symbol literal(std::uint8_t byte) { return {byte, 0}; }
 inline Symbol match(unsigned length, unsigned back) { return {length + 253, back - 1}; }
 
-inline std::vector<Symbol> literals(const std::string& text) {
+inline std::vector<Symbol> literals_of(const Bytes& bytes) {
     std::vector<Symbol> out;
-    for (unsigned char c : text) out.push_back(literal(c));
+    for (std::uint8_t b : bytes) out.push_back(literal(b));
     return out;
 }
 

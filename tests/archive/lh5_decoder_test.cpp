@@ -27,12 +27,6 @@ Bytes text_bytes(std::size_t n, unsigned seed = 1) {
     return out;
 }
 
-std::vector<Symbol> literals_of(const Bytes& bytes) {
-    std::vector<Symbol> out;
-    for (std::uint8_t b : bytes) out.push_back(literal(b));
-    return out;
-}
-
 // Expands an archive whose first member is the given "-lh5-" stream and whose second is a stored
 // member; the second coming out right shows that the first ended where the next header begins.
 Bytes expand_packed(const Bytes& stream, std::uint32_t unpacked) {
