@@ -92,6 +92,20 @@ TEST(BlockEncoder, LengthListSendsLongLengthsInUnaryAndSkipsTheZeroRun) {
     EXPECT_EQ(cap.bits(), pad_to_byte("00111" "010" "000" "001" "10" "1110" "11110"));
 }
 
+TEST(BlockEncoder, BlockOfLiteralsOnlySendsDistanceClassZeroInSingleCodeForm) {
+    BitCapture cap;
+    encoder_begin();
+    block_append('a', 0);
+    block_append('b', 0);
+    block_flush();
+    bits_put(7, 0);
+    EXPECT_EQ(cap.bits(), pad_to_byte("0000000000000010"          // two symbols
+                                      "00100" "000" "000" "001" "00" "001"  // length code: 2 -> 0, 3 -> 1
+                                      "001100011" "0" "001001101" "1" "1"   // 97 zeros, then 1 and 1
+                                      "0000" "0000"                         // distances: class 0 alone
+                                      "0" "1"));
+}
+
 // One symbol read back out of the block buffer.
 struct Symbol {
     unsigned length;  // 0 for a literal
