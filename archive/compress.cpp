@@ -110,15 +110,17 @@ int pack_member() {
     cannot_shrink = 0;
     running_crc = 0;
     compress_stream();
+    // An input that cannot be read again from its start (a pipe) cannot be stored; a read error
+    // would pass for the end of the file. Either would otherwise pack a truncated member.
+    bool read_failed = false;
     if (cannot_shrink != 0) {
         member_header.header_bytes[HDR_METHOD_DIGIT] = '0';
-        std::rewind(src_stream);
+        read_failed = std::fseek(src_stream, 0, SEEK_SET) != 0;
         std::fseek(out_stream, data_place, SEEK_SET);
-        member_store_raw();
+        if (!read_failed) member_store_raw();
     }
     member_crc = running_crc;
-    // A read error would otherwise pass for the end of the file and pack a truncated member.
-    const bool read_failed = std::ferror(src_stream) != 0;
+    read_failed = read_failed || std::ferror(src_stream) != 0;
     std::fclose(src_stream);
     src_stream = nullptr;
     if (read_failed) return 0;

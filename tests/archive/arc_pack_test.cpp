@@ -46,4 +46,24 @@ TEST(ArcPack, RefusalsSayWhyAndLeaveTheArchive) {
     }
 }
 
+TEST(ArcPack, InputFromAPipe) {
+    ScratchDir dir;
+    // Too short to shrink, and a pipe cannot be read again to store it: refused, nothing written.
+    auto refused = run_command("printf 'G C D' | " + arc + " pack short.lzh /dev/stdin");
+    EXPECT_NE(refused.exit_status, 0);
+    EXPECT_NE(refused.err.find("cannot pack /dev/stdin into short.lzh"), std::string::npos) << refused.err;
+    EXPECT_FALSE(std::filesystem::exists("short.lzh"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 0);
+
+    // Text that shrinks is packed in one pass.
+    const Bytes input = song_text(20000);
+    test_support::write_file("song.txt", input);
+    auto packed = run_command("cat song.txt | " + arc + " pack long.lzh /dev/stdin");
+    EXPECT_EQ(packed.exit_status, 0) << packed.err;
+    Member m = parse_member(test_support::read_file("long.lzh"));
+    EXPECT_EQ(m.method, "-lh5-");
+    EXPECT_EQ(m.unpacked, input.size());
+    EXPECT_EQ(m.crc, crc16_of(input));
+}
+
 }  // namespace
