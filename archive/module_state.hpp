@@ -75,6 +75,27 @@ inline std::uint8_t aux_lengths[LEN_CODE_SYMBOLS];  // length-code lengths, then
 
 // ---- Expansion: bit input and block decoder -------------------------------------------------------
 
+// The bit input: bit_window holds the next 16 unconsumed bits (the next one in bit 15); the low
+// spare_bits bits of spare_byte, the last packed byte fetched, come after them.
+inline std::uint16_t bit_window;
+inline std::uint8_t spare_byte;
+inline std::uint8_t spare_bits;  // 0 to 7 between calls
+
+// The block decoder: symbols left in the current block (0: a block header comes next), and the part
+// of a match that one chunk of output could not hold.
+inline std::uint16_t block_symbols_left;
+inline std::int16_t match_left;
+inline std::uint16_t match_from;  // window position of the next byte to copy
+
+// Lookup tables indexed by the next 12 (literal/length) or 8 (length code, then distance) bits;
+// longer codes continue in child_zero and child_one.
+inline std::uint16_t lit_len_table[1u << LIT_LEN_TABLE_BITS];
+inline std::uint16_t aux_table[1u << AUX_TABLE_BITS];
+
+// A name typed in when a member's own name cannot be created; held apart from the header.
+inline char replacement_name[NAME_MAX_LEN + 1];
+
+
 // ---- Building: driver, match finder, code construction, block encoder -----------------------------
 
 inline std::FILE* src_stream;       // the input file being packed

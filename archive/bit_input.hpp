@@ -1,0 +1,78 @@
+// Bit input for packed member data: a 16-bit look-ahead window over the member's packed bytes, most
+// significant bit first, fetched one byte at a time and never past packed_size (beyond it the bits
+// read as zeros).
+//
+// The fetching rule is exact, because the next member header is read from wherever fetching stopped:
+// after c bits have been consumed since bits_start, exactly ceil((c + 16) / 8) bytes have been
+// fetched (or all of them, if there are fewer). BitReader carries the same state in a form that suits
+// a hot loop, and fetches at exactly the same moments; the decoder loads it into locals, runs, and
+// stores it back, while the module-level functions below do one operation each on the module state.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "archive/module_state.hpp"
+
+namespace archive {
+
+struct BitReader {
+    // The low `avail` bits of acc are the unconsumed bits held: bit_window's 16 and the spare bits
+    // after them. Higher bits of acc are stale and masked off. avail is 16 to 23 between operations.
+    std::uint32_t acc;
+    int avail;
+    std::uint32_t bytes_left;  // packed bytes not yet fetched
+    std::FILE* stream;
+
+    void load() {
+        avail = 16 + spare_bits;
+        acc = (std::uint32_t{bit_window} << spare_bits) | (spare_byte & ((1u << spare_bits) - 1));
+        bytes_left = packed_size;
+        stream = arc_stream;
+    }
+
+    void store() const {
+        spare_bits = static_cast<std::uint8_t>(avail - 16);
+        bit_window = static_cast<std::uint16_t>(acc >> spare_bits);
+        spare_byte = static_cast<std::uint8_t>(acc);  // the last byte fetched sits at the bottom
+        packed_size = bytes_left;
+    }
+
+    // The next 16 bits; bit 15 is the next one.
+    std::uint32_t peek16() const { return (acc >> (avail - 16)) & 0xFFFF; }
+
+    // A byte of the member, 0 once its packed data is used up, 255 past a premature end of file.
+    std::uint32_t fetch() {
+        if (bytes_left == 0) return 0;
+        --bytes_left;
+        int c = getc_unlocked(stream);
+        return c == EOF ? 0xFF : static_cast<std::uint32_t>(c);
+    }
+
+    // Drops n bits (0 to 17) and fetches as many bytes as it takes to hold 16 again.
+    void advance(unsigned n) {
+        avail -= static_cast<int>(n);
+        while (avail < 16) {
+            acc = (acc << 8) | fetch();
+            avail += 8;
+        }
+    }
+
+    // The next n bits (0 to 16) as a number, consumed.
+    std::uint32_t take(unsigned n) {
+        std::uint32_t value = peek16() >> (16 - n);
+        advance(n);
+        return value;
+    }
+};
+
+// Clears the window and fetches the first two packed bytes (fewer if packed_size is below 2).
+void bits_start();
+
+// Drops the top n bits (0 to 17) of bit_window and shifts in the next n bits of the bit string.
+void bits_advance(unsigned n);
+
+// The top n bits (0 to 16) of bit_window as a number, then bits_advance(n).
+std::uint16_t bits_take(unsigned n);
+
+}  // namespace archive
