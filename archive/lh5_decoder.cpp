@@ -8,8 +8,11 @@
 // stores it back only around block headers and at the end of the call; the bytes it fetches and the
 // moments it fetches them are those of the module-level bit input, so the archive position after a
 // member is unchanged. Codes of up to 12 (literal/length) or 8 (distance) bits cost one table access;
-// longer ones walk at most 4 or 8 tree nodes. Matches are copied with memmove or memset where the
-// source and the bytes being produced do not interleave, byte by byte where they do.
+// longer ones walk at most 4 or 8 tree nodes. Most matches are short: where the source and the bytes
+// being produced do not interleave, they move as two overlapping 4- or 8-byte words (memmove beyond
+// 16 bytes); a distance of 1 is a memset; a source 8 or more bytes behind moves 8 bytes at a time;
+// only the closest overlaps go byte by byte. Nothing is ever written past the match, since the
+// window ahead of it still holds bytes that later matches copy.
 //
 // Damaged streams: a length list is refused ("Bad table") when its count exceeds its alphabet, a zero
 // run passes the last position, a single-code value lies outside its alphabet, or the table builder

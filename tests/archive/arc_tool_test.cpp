@@ -43,7 +43,7 @@ TEST_F(ArcTool, ListPrintsOneLinePerMember) {
     const Case cases[] = {
         {sample, "sample.txt            292        292 1.000 AA61 -lh0-\n"},
         {data_dir / "methods.lzh",
-         "verse-lh4.txt        5000       1744 0.349 F28F -lh4-\n"
+         "verse-lh4.txt        5000       1748 0.350 06F7 -lh4-\n"
          "skipped.txt            12         12 1.000 1982 -lh6-\n"
          "letters.txt          1000         13 0.013 91EA -lh5-\n"
          "single-code.txt\n"

@@ -91,13 +91,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     archive::set_before_fatal_message(fatal_jumps_back);
     archive::set_line_reader(answer_empty_line);
 
-    signal(SIGXFSZ, SIG_IGN);
     const rlimit file_size{1 << 20, 1 << 20};
     setrlimit(RLIMIT_FSIZE, &file_size);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // libFuzzer installs its own SIGXFSZ handler after initialization; writes past the size limit
+    // must fail with a short count instead.
+    static const bool xfsz_ignored = signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+    (void)xfsz_ignored;
     std::FILE* input = std::fopen(input_path.c_str(), "wb");
     if (!input) std::abort();
     if (size != 0 && std::fwrite(data, 1, size, input) != size) std::abort();

@@ -28,8 +28,13 @@ inline Bytes songbook(unsigned songs) {
     };
     std::string text;
     for (unsigned song = 1; song <= songs; ++song) {
-        text += "Song " + std::to_string(song) + ": " + words[next(26)] + " " + words[next(26)] + "\n";
-        text += "Capo " + std::to_string(next(6)) + "   Tempo " + std::to_string(60 + next(80)) + "\n\n";
+        // One draw per statement: the order of calls within an expression is up to the compiler.
+        const char* first_word = words[next(26)];
+        const char* second_word = words[next(26)];
+        const unsigned capo = next(6);
+        const unsigned tempo = 60 + next(80);
+        text += "Song " + std::to_string(song) + ": " + first_word + " " + second_word + "\n";
+        text += "Capo " + std::to_string(capo) + "   Tempo " + std::to_string(tempo) + "\n\n";
         for (const char* part : {"Verse 1", "Chorus", "Verse 2", "Chorus", "Bridge", "Chorus"}) {
             text += std::string("[") + part + "]\n";
             for (int line = 0; line < 4; ++line) {
