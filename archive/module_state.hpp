@@ -100,4 +100,65 @@ inline char replacement_name[NAME_MAX_LEN + 1];
 inline std::FILE* src_stream;       // the input file being packed
 inline std::uint16_t cannot_shrink; // the packed data caught up with the input: store instead
 
+// The temporary archive, made beside the target so that the final rename stays on one file system.
+inline constexpr unsigned TEMP_NAME_MAX = 4096 + 32;
+inline char temp_name[TEMP_NAME_MAX];
+
+// Match finder: a digital search tree over the strings starting at each window position. Node numbers
+// share one 16-bit space: 1..8191 internal nodes, 8192 + c the root for first byte c, 8192..16383
+// the leaf of that window position. The arrays are allocated zeroed on the first compression.
+inline constexpr unsigned DICT_TEXT_BYTES = 2 * WINDOW_SIZE + MATCH_MAX;  // 16640
+inline constexpr unsigned ROOT_BASE = WINDOW_SIZE;                         // also the first leaf
+inline constexpr unsigned TREE_NODE_SLOTS = WINDOW_SIZE + 256;             // internal nodes and roots
+inline constexpr unsigned LEAF_END = 2 * WINDOW_SIZE;                      // 16384
+inline constexpr unsigned HASH_BASE = 16384;
+inline constexpr unsigned NEXT_ENTRIES = 28912;  // 16384 links and 12528 buckets
+inline constexpr std::uint16_t POS_PENDING = 0x8000;
+inline constexpr std::uint16_t NO_NODE = 0;
+
+inline std::uint8_t* dict_text;     // DICT_TEXT_BYTES: window positions 8192..16383, then look-ahead
+inline std::uint8_t* node_level;    // TREE_NODE_SLOTS
+inline std::uint8_t* node_kids;     // TREE_NODE_SLOTS
+inline std::uint16_t* node_pos;     // TREE_NODE_SLOTS
+inline std::uint16_t* node_parent;  // LEAF_END
+inline std::uint16_t* node_prev;    // LEAF_END
+inline std::uint16_t* node_next;    // NEXT_ENTRIES
+inline std::uint16_t cur_pos;
+inline std::uint16_t best_len;
+inline std::uint16_t best_pos;
+inline std::int16_t lookahead_left;
+inline std::uint16_t free_node;
+
+// Huffman code construction: a min-heap of node numbers and the tally of leaves per depth. The
+// alphabet being built is held here for the length of one build.
+inline constexpr unsigned CODE_LEN_MAX = 16;
+inline std::uint16_t heap_items[LIT_LEN_SYMBOLS + 1];
+inline std::uint16_t heap_count;
+inline std::uint16_t len_tally[CODE_LEN_MAX + 1];
+inline std::uint16_t walk_depth;
+inline std::uint16_t* leaf_order;
+inline unsigned huff_symbols;
+inline std::uint16_t* huff_freq;
+inline std::uint8_t* huff_lengths;
+
+// Block encoder: symbols buffered in groups of eight behind a flag byte, with their frequencies.
+inline constexpr std::uint16_t BLOCK_BUF_START = 16384;
+inline constexpr std::uint16_t BLOCK_BUF_MIN = 4096;
+inline constexpr std::uint16_t GROUP_RESERVE = 24;
+
+inline std::uint8_t* block_buf;
+inline std::uint16_t block_buf_size;
+inline std::uint16_t block_fill;
+inline std::uint16_t flag_index;
+inline std::uint16_t flag_mask;
+inline std::uint16_t lit_len_freq[2 * LIT_LEN_SYMBOLS - 1];
+inline std::uint16_t distance_freq[2 * DISTANCE_SYMBOLS - 1];
+inline std::uint16_t len_code_freq[2 * LEN_CODE_SYMBOLS - 1];
+inline std::uint16_t lit_len_codes[LIT_LEN_SYMBOLS];
+inline std::uint16_t aux_codes[LEN_CODE_SYMBOLS];
+
+// Bit writer: bits waiting in the low byte of bit_hold, from bit 7 down; bit_room of them still free.
+inline std::uint16_t bit_hold;
+inline std::uint16_t bit_room;
+
 }  // namespace archive
