@@ -111,6 +111,13 @@ TEST_F(MemberHeader, ArchivesThatExpand) {
          {[] { Member m = stored("crc.txt", "checked by nobody"); m.crc = 0x1234; return m; }()},
          {{"crc.txt", "checked by nobody"}}},
         {"a name of 230 characters", {stored(std::string(230, 'n'), "long")}, {{std::string(230, 'n'), "long"}}},
+        // Stored data is copied by its unpacked size, and the next header is read right after it.
+        {"a stored member whose packed size says more",
+         {[] { Member m = stored("more.txt", "abcde"); m.packed = 40; return m; }(), stored("b.txt", "next")},
+         {{"more.txt", "abcde"}, {"b.txt", "next"}}},
+        {"a stored member whose packed size says less",
+         {[] { Member m = stored("less.txt", "abcde"); m.packed = 0; return m; }(), stored("b.txt", "next")},
+         {{"less.txt", "abcde"}, {"b.txt", "next"}}},
     };
     for (const GoodCase& c : cases) {
         test_support::ScratchDir inner;
