@@ -48,9 +48,12 @@ bool open_member_file() {
     return true;
 }
 
+// The last chunk of a member may still sit in the stream's buffer, so a full disk can first show
+// at the close: that is a short write like any other.
 void close_member_file() {
-    std::fclose(out_stream);
+    const bool flushed = std::fclose(out_stream) == 0;
     out_stream = nullptr;  // a harness that catches fatal_exit closes what is still open
+    if (!flushed) fatal_exit("Unable to write");
 }
 
 bool method_supported(std::uint8_t digit) {

@@ -78,8 +78,12 @@ TEST_F(Expand, ExistingFileIsReplaced) {
 TEST_F(Expand, ShortWriteEndsWithUnableToWrite) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     fs::create_symlink("/dev/full", "full.txt");
-    write_file("test.lzh", archive_of({stored("full.txt", song_bytes(9000))}));
-    EXPECT_EXIT(expand_archive_file("test.lzh"), testing::ExitedWithCode(1), "^\nUnable to write\n$");
+    // 9000 bytes fail in a chunk's write; 100 bytes sit in the stream's buffer until the close.
+    for (std::size_t size : {9000u, 100u}) {
+        write_file("test.lzh", archive_of({stored("full.txt", song_bytes(size))}));
+        EXPECT_EXIT(expand_archive_file("test.lzh"), testing::ExitedWithCode(1), "^\nUnable to write\n$")
+            << size << " bytes";
+    }
 }
 
 // ---- Names that must not be written -------------------------------------------------------------------
