@@ -18,13 +18,14 @@ std::int16_t edit_line(std::int16_t column, std::int16_t row, std::int16_t width
         put_text_at(static_cast<std::int8_t>(column), static_cast<std::int8_t>(row), buffer, background, foreground);
     };
 
-    // The field is first blanked in the console's own colours, then drawn in the field's.
+    // The field is first blanked in the console's own colours, then drawn in the field's. A field
+    // wider than a row is blanked a row's worth at a time.
     console_goto(column, row);
     char blanks[SCREEN_COLUMNS + 1];
-    int blank_count = width < SCREEN_COLUMNS ? width : SCREEN_COLUMNS;
-    std::memset(blanks, ' ', static_cast<std::size_t>(blank_count));
-    blanks[blank_count] = '\0';
-    console_write(blanks);
+    std::memset(blanks, ' ', SCREEN_COLUMNS);
+    blanks[SCREEN_COLUMNS] = '\0';
+    for (int left = width; left > 0; left -= SCREEN_COLUMNS)
+        console_write(blanks + SCREEN_COLUMNS - (left < SCREEN_COLUMNS ? left : SCREEN_COLUMNS));
     redraw();
     cursor_show();
 

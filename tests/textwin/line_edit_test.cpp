@@ -88,6 +88,25 @@ TEST(EditLine, FieldIsFirstBlankedInTheConsoleColours) {
     EXPECT_EQ(screen_text::attr_at(7, 3), 0x42);
 }
 
+TEST(EditLine, FieldWiderThanARowIsBlankedInFull) {
+    console_use_script({13});
+    video_init();
+    screen_text::fill_screen('.', 0x07);
+    console_set_background(4);
+    console_set_foreground(2);
+    char buffer[] = "ab";  // as above: the rest of the 100 cells shows the console's blanks
+    edit_line(1, 3, 100, 1, 15, buffer, "");
+    EXPECT_EQ(screen_text::rows(2, 4, 1, 80), (std::vector<std::string>{
+                                                  std::string(80, '.'),
+                                                  "ab" + std::string(78, ' '),
+                                                  std::string(20, ' ') + std::string(60, '.'),
+                                              }));
+    EXPECT_EQ(screen_text::attr_at(2, 3), 0x1F);
+    EXPECT_EQ(screen_text::attr_at(80, 3), 0x42);
+    EXPECT_EQ(screen_text::attr_at(20, 4), 0x42);
+    EXPECT_EQ(screen_text::attr_at(21, 4), 0x07);
+}
+
 TEST(EditLine, WidthBelowOneReadsNoKeyAndChangesNothing) {
     console_use_script({});
     video_init();
