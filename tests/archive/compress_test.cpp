@@ -63,6 +63,24 @@ TEST(Compress, MatchesOfOneDistanceClassSendTheClassInSingleCodeForm) {
                                     "00" "01" "10" "11" "0"));                              // extra bit 0
 }
 
+TEST(Compress, PackedDataAsLongAsTheInputStaysPacked) {
+    ScratchDir dir;
+    // a, b, then a match of length 9 with distance value 0: 86 bits, eleven bytes for eleven. Each
+    // byte is written while fewer have been written than read, so the last one still goes out.
+    const Bytes input{'a', 'b', 'b', 'b', 'b', 'b', 'b', 'b', 'b', 'b', 'b'};
+    Member m = parse_member(pack_bytes(input));
+    EXPECT_EQ(m.method, "-lh5-");
+    EXPECT_EQ(m.packed, 11u);
+    EXPECT_EQ(m.data, bytes_of_bits("0000000000000011"                                    // 3 symbols
+                                    "00101" "000" "000" "001" "00" "010" "010"            // 0, 0, 1, 2, 2
+                                    "100000111" "0" "001001101" "11" "10" "0" "010001111" "11"
+                                    "0000" "0000"                                         // class 0 alone
+                                    "10" "0" "11"));
+    std::filesystem::remove("song.txt");
+    ASSERT_EQ(archive::expand_archive_file("out.lzh"), 0);
+    EXPECT_EQ(read_file("song.txt"), input);
+}
+
 TEST(Compress, HeaderFieldsOfAPackedMember) {
     ScratchDir dir;
     const Bytes input = song_text(5000);
