@@ -2,12 +2,15 @@
 // list, where a block ends, and the symbols chosen by the lazy rule, replayed from the block buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archive/bit_output.hpp"
 #include "archive/block_encoder.hpp"
 #include "archive/huffman_build.hpp"
+#include "tests/archive/archive_builder.hpp"
 #include "tests/archive/pack_helpers.hpp"
 
 namespace {
@@ -37,6 +40,14 @@ public:
             for (int k = 7; k >= 0; --k) s += (c >> k) & 1 ? '1' : '0';
         std::fseek(out_stream, 0, SEEK_END);
         return s;
+    }
+    Bytes bytes() {
+        std::fflush(out_stream);
+        std::rewind(out_stream);
+        Bytes b;
+        for (int c; (c = std::fgetc(out_stream)) != EOF;) b.push_back(static_cast<std::uint8_t>(c));
+        std::fseek(out_stream, 0, SEEK_END);
+        return b;
     }
 };
 
@@ -201,6 +212,57 @@ TEST(BlockEncoder, BlockEndsWhereANewGroupFindsTheBufferWithinOneGroupOfFull) {
     block_append('z', 0);
     EXPECT_EQ(block_fill, 2);
     EXPECT_EQ(cap.bits().substr(0, 16), "0011100011010000");  // symbol count 14544
+}
+
+// Eighteen symbols with the frequencies 1, 1, 2, 3, 5, ..., 2584 (each the sum of the two before)
+// make a tree 17 deep: the four rarest, here matches, get 16-bit codes, which the length code sends
+// as its symbol 18. The expander must read the block back to the same bytes.
+TEST(BlockEncoder, BlockWhoseTreeIsDeeperThanSixteenDecodes) {
+    test_support::ScratchDir dir;
+    std::vector<archive_builder::Symbol> symbols;
+    std::uint32_t weight = 1, next = 1;
+    for (unsigned k = 0; k < 18; ++k) {
+        for (std::uint32_t i = 0; i < weight; ++i)
+            symbols.push_back(k < 6 ? archive_builder::match(3 + k, 1 + (i * 7 + k) % 40)
+                                    : archive_builder::literal(static_cast<std::uint8_t>('a' + k - 6)));
+        weight = std::exchange(next, weight + next);
+    }
+    std::uint32_t seed = 3;
+    for (std::size_t i = symbols.size(); i > 1; --i) {
+        seed = seed * 1664525u + 1013904223u;
+        std::swap(symbols[i - 1], symbols[(seed >> 8) % i]);
+    }
+    std::rotate(symbols.begin(),
+                std::find_if(symbols.begin(), symbols.end(), [](const auto& s) { return s.code < 256; }),
+                symbols.end());
+    std::size_t produced = 0;  // a match reaches back no further than the bytes before it
+    for (auto& s : symbols) {
+        if (s.code >= 256) s.distance = static_cast<unsigned>(s.distance % produced);
+        produced += s.code < 256 ? 1 : s.code - 253;
+    }
+    ASSERT_EQ(symbols.size(), 6764u);
+
+    Bytes packed;
+    {
+        BitCapture cap;
+        encoder_begin();
+        for (const auto& s : symbols) block_append(s.code, s.distance);
+        testing::internal::CaptureStderr();
+        block_flush();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "17");
+        bits_put(7, 0);
+        for (unsigned length = 3; length <= 6; ++length) EXPECT_EQ(lit_len_lengths[length + 253], 16) << length;
+        EXPECT_EQ(lit_len_lengths[7 + 253], 14);
+        EXPECT_EQ(lit_len_lengths[8 + 253], 13);
+        for (unsigned k = 0; k < 12; ++k) EXPECT_EQ(lit_len_lengths['a' + k], 12 - k);
+        packed = cap.bytes();
+    }  // the expander below has its own output stream
+
+    const Bytes text = archive_builder::expected_output(symbols);
+    archive_builder::Member m = archive_builder::packed("deep.txt", packed, static_cast<std::uint32_t>(text.size()));
+    test_support::write_file("deep.lzh", archive_builder::archive_of({m}));
+    ASSERT_EQ(archive::expand_archive_file("deep.lzh"), 0);
+    EXPECT_TRUE(test_support::read_file("deep.txt") == text);
 }
 
 }  // namespace

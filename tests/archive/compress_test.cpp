@@ -38,6 +38,49 @@ TEST(Compress, RunOfOneByteGivesTheKnownThirteenBytes) {
     EXPECT_EQ(m.crc, crc16_of(run_of(1000, 0x41)));
 }
 
+// Bits written first bit first, in bytes, the last one filled with zero bits.
+Bytes bytes_of_bits(const std::string& bits) {
+    Bytes out;
+    for (std::size_t i = 0; i < bits.size(); i += 8) {
+        unsigned byte = 0;
+        for (std::size_t k = i; k < i + 8; ++k) byte = byte << 1 | (k < bits.size() && bits[k] == '1');
+        out.push_back(static_cast<std::uint8_t>(byte));
+    }
+    return out;
+}
+
+TEST(Compress, MatchesOfOneDistanceClassSendTheClassInSingleCodeForm) {
+    ScratchDir dir;
+    // Literals a, b, c, then one match of length 9 with distance value 2 (class 2): four codes of
+    // two bits. The length code has symbols 2 and 4 (zero runs of 97 and 162, lengths 2), so its list
+    // is 0, 0, 1, a zero run of one, 1.
+    Member m = parse_member(pack_bytes({'a', 'b', 'c', 'a', 'b', 'c', 'a', 'b', 'c', 'a', 'b', 'c'}));
+    EXPECT_EQ(m.method, "-lh5-");
+    EXPECT_EQ(m.data, bytes_of_bits("0000000000000100"                                      // 4 symbols
+                                    "00101" "000" "000" "001" "01" "001"                    // length code
+                                    "100000111" "0" "001001101" "111" "0" "010001110" "1"   // lit/len lengths
+                                    "0000" "0010"                                           // class 2 alone
+                                    "00" "01" "10" "11" "0"));                              // extra bit 0
+}
+
+TEST(Compress, PackedDataAsLongAsTheInputStaysPacked) {
+    ScratchDir dir;
+    // a, b, then a match of length 9 with distance value 0: 86 bits, eleven bytes for eleven. Each
+    // byte is written while fewer have been written than read, so the last one still goes out.
+    const Bytes input{'a', 'b', 'b', 'b', 'b', 'b', 'b', 'b', 'b', 'b', 'b'};
+    Member m = parse_member(pack_bytes(input));
+    EXPECT_EQ(m.method, "-lh5-");
+    EXPECT_EQ(m.packed, 11u);
+    EXPECT_EQ(m.data, bytes_of_bits("0000000000000011"                                    // 3 symbols
+                                    "00101" "000" "000" "001" "00" "010" "010"            // 0, 0, 1, 2, 2
+                                    "100000111" "0" "001001101" "11" "10" "0" "010001111" "11"
+                                    "0000" "0000"                                         // class 0 alone
+                                    "10" "0" "11"));
+    std::filesystem::remove("song.txt");
+    ASSERT_EQ(archive::expand_archive_file("out.lzh"), 0);
+    EXPECT_EQ(read_file("song.txt"), input);
+}
+
 TEST(Compress, HeaderFieldsOfAPackedMember) {
     ScratchDir dir;
     const Bytes input = song_text(5000);

@@ -96,7 +96,11 @@ TEST(HuffmanBuild, DepthLimitOfSixteenBits) {
     EXPECT_EQ(b18.lengths, want18);
     EXPECT_EQ(b18.codes[17], "0");
     EXPECT_EQ(b18.codes[0], "1111111111111100");
+    EXPECT_EQ(b18.codes[1], "1111111111111101");
+    EXPECT_EQ(b18.codes[2], "1111111111111110");
     EXPECT_EQ(b18.codes[3], "1111111111111111");
+    EXPECT_EQ(b18.codes[4], "11111111111110");  // each shorter code follows the longer ones shifted
+    EXPECT_EQ(b18.codes[16], "10");
 
     Built b20 = build(fibonacci(20));
     EXPECT_EQ(b20.notes, "171717");
@@ -104,6 +108,11 @@ TEST(HuffmanBuild, DepthLimitOfSixteenBits) {
     want20.push_back(15);
     for (unsigned l = 13; l >= 1; --l) want20.push_back(l);
     EXPECT_EQ(b20.lengths, want20);
+    EXPECT_EQ(b20.codes[19], "0");
+    EXPECT_EQ(b20.codes[7], "1111111111110");
+    EXPECT_EQ(b20.codes[6], "111111111111100");
+    EXPECT_EQ(b20.codes[0], "1111111111111010");
+    EXPECT_EQ(b20.codes[5], "1111111111111111");
 }
 
 TEST(HuffmanBuild, FullLiteralAlphabetMakesACompletePrefixCode) {

@@ -16,6 +16,7 @@ using test_support::ScratchDir;
 struct Case {
     std::string what;
     Bytes input;
+    bool must_pack = false;  // compressible enough that it must not fall back to storing
 };
 
 std::vector<Case> inputs() {
@@ -43,6 +44,31 @@ std::vector<Case> inputs() {
     for (int r = 0; r < 64; ++r)
         for (int v = 0; v < 256; ++v) all_values.push_back(static_cast<std::uint8_t>((v * (r + 1)) & 0xFF));
     cases.push_back({"every byte value", all_values});
+
+    Bytes chorus_song;  // verses apart, one chorus again and again, 60 KiB in all
+    const Bytes chorus = song_text(700, 21);
+    for (std::uint32_t verse = 0; chorus_song.size() < 60000; ++verse) {
+        const Bytes v = song_text(900 + verse * 37 % 400, 100 + verse);
+        chorus_song.insert(chorus_song.end(), v.begin(), v.end());
+        chorus_song.insert(chorus_song.end(), chorus.begin(), chorus.end());
+    }
+    cases.push_back({"text with a chorus repeated over 60 KiB", chorus_song, true});
+
+    Bytes records;  // fixed-size little-endian records: a counter, a kind, a flag word, a checksum
+    for (std::uint32_t i = 0; i < 3000; ++i) {
+        const std::uint32_t fields[4] = {i * 3 + 1000, i % 7, (i % 5 == 0) ? 0x8000u : 0u, (i * 2654435761u) >> 20};
+        for (std::uint32_t f : fields)
+            for (int k = 0; k < 4; ++k) records.push_back(static_cast<std::uint8_t>(f >> (8 * k)));
+    }
+    cases.push_back({"binary records", records, true});
+
+    Bytes runs;  // runs that need several matches, each followed by a byte that ends them
+    for (std::size_t length : {257u, 258u, 300u, 511u, 512u, 513u, 1000u, 4097u, 9000u, 259u})
+        for (std::uint8_t value : {std::uint8_t{0}, std::uint8_t{0xFF}, std::uint8_t{'-'}}) {
+            runs.insert(runs.end(), length, value);
+            runs.push_back(static_cast<std::uint8_t>(length));
+        }
+    cases.push_back({"runs longer than 256", runs, true});
     return cases;
 }
 
@@ -53,6 +79,9 @@ TEST(RoundTrip, ExpandingAPackedMemberGivesTheInputBack) {
         ASSERT_EQ(archive::compress_file_to_archive("out.lzh", "song.txt"), 0) << c.what;
         Member m = parse_member(read_file("out.lzh"));
         EXPECT_EQ(m.crc, crc16_of(c.input)) << c.what;
+        if (c.must_pack) {
+            EXPECT_EQ(m.method, "-lh5-") << c.what;
+        }
         std::filesystem::remove("song.txt");
         ASSERT_EQ(archive::expand_archive_file("out.lzh"), 0) << c.what;
         EXPECT_TRUE(read_file("song.txt") == c.input) << c.what << " (" << m.method << ", " << m.packed << " bytes)";
