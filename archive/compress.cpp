@@ -24,8 +24,6 @@ namespace {
 
 constexpr char TEMP_PATTERN[] = ".fqarc-XXXXXX";
 
-char* member_name() { return reinterpret_cast<char*>(member_header.header_bytes + HDR_NAME); }
-
 // Creates and opens the temporary archive in the directory of archive_path; fills temp_name.
 std::FILE* temp_archive_open(const char* archive_path) {
     const char* slash = std::strrchr(archive_path, '/');

@@ -7,6 +7,10 @@
 
 namespace archive {
 
+// The member's name inside header_bytes: NUL-terminated once a header has been read, and where the
+// packing side copies the input path before it writes the header.
+inline char* member_name() { return reinterpret_cast<char*>(&member_header.header_bytes[HDR_NAME]); }
+
 // The width bytes (1 to 4) of header_bytes starting at index, low byte first.
 inline std::uint32_t header_get_le(unsigned index, unsigned width) {
     std::uint32_t value = 0;

@@ -1,12 +1,10 @@
 // Reading member headers off arc_stream, and passing over a member's data.
 #pragma once
 
+#include "archive/header_fields.hpp"
 #include "archive/module_state.hpp"
 
 namespace archive {
-
-// The member's name, NUL-terminated inside header_bytes once member_header_read has returned 1.
-inline char* member_name() { return reinterpret_cast<char*>(&member_header.header_bytes[HDR_NAME]); }
 
 // Reads the next header into member_header and sets packed_size, unpacked_size and member_crc.
 // Returns 1 when a header was read and checked, 0 at the end marker. A checksum that does not match,
