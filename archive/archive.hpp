@@ -10,6 +10,11 @@ namespace archive {
 // return: it ends the program through fatal_exit.
 int expand_archive_file(const char* path);
 
+// The same, for a caller that knows what the archive must hold: only a member stored under
+// accepted_name is written, and members of any other name are passed over, their data skipped. So a
+// damaged or hostile archive cannot choose which file is written.
+int expand_archive_file(const char* path, const char* accepted_name);
+
 // 0 when the archive was built and moved to archive_path, -1 when it was not (archive_path is then
 // untouched).
 int compress_file_to_archive(const char* archive_path, const char* input_path);

@@ -40,6 +40,7 @@ bool stays_in_current_directory(const char* name) {
 // Returns false when the member is to be passed over.
 bool open_member_file() {
     const char* name = member_name();
+    if (accepted_member_name && std::strcmp(name, accepted_member_name) != 0) return false;
     if (!stays_in_current_directory(name)) return false;
     while (!(out_stream = std::fopen(name, "wb"))) {
         if (stdin_read_line(replacement_name, NAME_MAX_LEN) == 0) return false;
@@ -108,14 +109,18 @@ void member_expand() {
     close_member_file();
 }
 
-int expand_archive_file(const char* path) {
+int expand_archive_file(const char* path, const char* accepted_name) {
     arc_stream = std::fopen(path, "rb");
     if (!arc_stream) return -1;
+    accepted_member_name = accepted_name;
     crc16_table_init();
     while (member_header_read()) member_expand();
+    accepted_member_name = nullptr;
     std::fclose(arc_stream);
     arc_stream = nullptr;
     return 0;
 }
+
+int expand_archive_file(const char* path) { return expand_archive_file(path, nullptr); }
 
 }  // namespace archive

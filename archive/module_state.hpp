@@ -95,6 +95,9 @@ inline std::uint16_t aux_table[1u << AUX_TABLE_BITS];
 // A name typed in when a member's own name cannot be created; held apart from the header.
 inline char replacement_name[NAME_MAX_LEN + 1];
 
+// The one stored name that the current expansion may write, or null for any name.
+inline const char* accepted_member_name;
+
 // ---- Building: driver, match finder, code construction, block encoder -----------------------------
 
 inline std::FILE* src_stream;       // the input file being packed

@@ -126,6 +126,23 @@ TEST_F(Expand, NamesLeavingTheCurrentDirectoryArePassedOver) {
     EXPECT_FALSE(fs::exists("plain.txt"));
 }
 
+// A caller that names the one member it accepts gets only that file; every other member is passed
+// over with its data, whatever its place in the archive.
+TEST_F(Expand, OnlyTheAcceptedNameIsWritten) {
+    write_file("keep.dat", "library data");
+    write_file("test.lzh", archive_of({stored("keep.dat", "overwritten"), with_extended(stored("other.txt", "x"), {{1, 2}}),
+                                       stored("$$TEMP$$.$$$", "the song"), stored("after.txt", "after")}));
+    EXPECT_EQ(expand_archive_file("test.lzh", "$$TEMP$$.$$$"), 0);
+    EXPECT_EQ(read_file("$$TEMP$$.$$$"), bytes_of("the song"));
+    EXPECT_EQ(read_file("keep.dat"), bytes_of("library data"));
+    EXPECT_FALSE(fs::exists("other.txt"));
+    EXPECT_FALSE(fs::exists("after.txt"));
+
+    // The restriction lasts for one call only.
+    EXPECT_EQ(expand_archive_file("test.lzh"), 0);
+    EXPECT_EQ(read_file("after.txt"), bytes_of("after"));
+}
+
 // ---- Member files that cannot be created ----------------------------------------------------------------
 
 std::vector<std::string> typed_lines;  // what the scripted "user" types, one line per read
