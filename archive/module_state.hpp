@@ -63,7 +63,10 @@ inline std::uint32_t packed_size;    // counted down by the bit input; counted u
 inline std::uint32_t unpacked_size;  // counted down while expanding; counted up by read_with_crc
 
 inline std::uint16_t running_crc;
-inline std::uint16_t crc16_table[256];
+inline std::uint16_t crc16_table[256];  // one byte at a time
+// For eight bytes at a time: slice k is the table for a byte followed by k more (k = 1 to 7).
+inline constexpr unsigned CRC16_SLICES = 8;
+inline std::uint16_t crc16_slice_table[CRC16_SLICES - 1][256];
 
 inline std::uint8_t io_buffer[IO_CHUNK];  // never cleared: the window carries over between members
 

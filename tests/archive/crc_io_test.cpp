@@ -1,6 +1,7 @@
 // The CRC register and the checked reads and writes that feed it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "archive/crc_io.hpp"
@@ -24,6 +25,40 @@ TEST(Crc16, KnownValues) {
     EXPECT_EQ(crc16_table[1], 0xC0C1);
     EXPECT_EQ(crc16_table[2], 0xC181);
     EXPECT_EQ(crc16_table[255], 0x4040);
+}
+
+// The register folded one bit at a time, straight from the polynomial: nothing shared with the tables.
+std::uint16_t bitwise_crc(std::uint16_t crc, const std::uint8_t* bytes, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
+    }
+    return crc;
+}
+
+// The bulk routine folds several bytes per step: every length, start alignment and starting register
+// must give what the bitwise fold gives, also when a block is fed in pieces.
+TEST(Crc16, BulkFoldAgreesWithTheBitwiseFold) {
+    std::uint8_t data[300];
+    std::uint32_t seed = 99;
+    for (auto& b : data) {
+        seed = seed * 1664525u + 1013904223u;
+        b = static_cast<std::uint8_t>(seed >> 24);
+    }
+    crc16_table_init();
+    for (std::size_t start = 0; start < 8; ++start) {
+        for (std::size_t n = 0; n + start <= 90; ++n) {
+            for (std::uint16_t initial : {std::uint16_t{0}, std::uint16_t{0xBEEF}}) {
+                running_crc = initial;
+                crc16_update_block(data + start, n);
+                ASSERT_EQ(running_crc, bitwise_crc(initial, data + start, n)) << start << " " << n;
+            }
+        }
+    }
+    running_crc = 0;
+    for (std::size_t at = 0, piece = 1; at < sizeof data; at += piece, piece = piece % 13 + 1)
+        crc16_update_block(data + at, std::min(piece, sizeof data - at));
+    EXPECT_EQ(running_crc, bitwise_crc(0, data, sizeof data));
 }
 
 TEST(CheckedIo, ReadCountsAndFoldsOnlyWhatArrived) {
