@@ -45,7 +45,9 @@ std::FILE* temp_archive_open(const char* archive_path) {
         close(fd);
         std::remove(temp_name);
         temp_name[0] = '\0';
+        return nullptr;
     }
+    std::setvbuf(stream, out_stream_buffer, _IOFBF, STREAM_BUFFER_BYTES);
     return stream;
 }
 
@@ -95,6 +97,7 @@ int compress_file_to_archive(const char* archive_path, const char* input_path) {
 int pack_member() {
     src_stream = std::fopen(member_name(), "rb");
     if (!src_stream) return 0;
+    std::setvbuf(src_stream, in_stream_buffer, _IOFBF, STREAM_BUFFER_BYTES);
     const long header_place = std::ftell(out_stream);
     const std::size_t name_length = std::strlen(member_name());
     member_header.header_bytes[HDR_NAME_LENGTH] = static_cast<std::uint8_t>(name_length);

@@ -46,6 +46,7 @@ bool open_member_file() {
         if (stdin_read_line(replacement_name, NAME_MAX_LEN) == 0) return false;
         name = replacement_name;
     }
+    std::setvbuf(out_stream, out_stream_buffer, _IOFBF, STREAM_BUFFER_BYTES);
     return true;
 }
 
@@ -112,6 +113,7 @@ void member_expand() {
 int expand_archive_file(const char* path, const char* accepted_name) {
     arc_stream = std::fopen(path, "rb");
     if (!arc_stream) return -1;
+    std::setvbuf(arc_stream, in_stream_buffer, _IOFBF, STREAM_BUFFER_BYTES);
     accepted_member_name = accepted_name;
     crc16_table_init();
     while (member_header_read()) member_expand();

@@ -70,6 +70,13 @@ inline std::uint16_t crc16_slice_table[CRC16_SLICES - 1][256];
 
 inline std::uint8_t io_buffer[IO_CHUNK];  // never cleared: the window carries over between members
 
+// Stream buffers for the stream being read (the archive when expanding, the input when packing) and
+// the one being written: 64 KiB instead of stdio's 4 KiB, so that a member costs few system calls.
+// They are static, since nothing is allocated while expanding.
+inline constexpr unsigned STREAM_BUFFER_BYTES = 65536;
+inline char in_stream_buffer[STREAM_BUFFER_BYTES];
+inline char out_stream_buffer[STREAM_BUFFER_BYTES];
+
 // Huffman trees: decoding walks them below the lookup tables, code construction builds in them.
 inline std::uint16_t child_zero[TREE_NODES];
 inline std::uint16_t child_one[TREE_NODES];
