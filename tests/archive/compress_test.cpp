@@ -49,6 +49,36 @@ Bytes bytes_of_bits(const std::string& bits) {
     return out;
 }
 
+// Larger inputs, each packed in a fresh process as the tool packs them, against digests of what this
+// packer has always written for them: a faster match finder or bit writer must not change one byte.
+TEST(Compress, LargerInputsPackToTheSameBytesAsEver) {
+    struct Case { const char* what; Bytes input; std::uint64_t digest; };
+    Bytes periods;
+    for (unsigned period = 1; periods.size() < 200000; period = period % 37 + 1)
+        for (unsigned i = 0; i < 2500; ++i) periods.push_back(static_cast<std::uint8_t>('A' + i % period));
+    Bytes mixed;
+    for (std::uint32_t i = 0; mixed.size() < 250000; ++i) {
+        const Bytes part = i % 3 == 0 ? random_bytes(700 + i * 31 % 2000, i) : i % 3 == 1 ? run_of(300 + i * 7, ' ')
+                                                                               : song_text(6000, i);
+        mixed.insert(mixed.end(), part.begin(), part.end());
+    }
+    const Case cases[] = {
+        {"song text over many blocks", song_text(600000, 5), 0x220c93d1c25a4853},
+        {"short periods", periods, 0x068c38da6d8379f5},
+        {"runs, noise and text in turn", mixed, 0x204d9bc7cd9324ea},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        write_file("input", c.input);
+        const auto result = test_support::run_command(std::string(FRETQUILL_ARC_BIN) + " pack out.lzh input");
+        ASSERT_EQ(result.exit_status, 0) << c.what;
+        const Bytes archive = read_file("out.lzh");
+        std::uint64_t digest = 14695981039346656037ull;  // FNV-1a over the whole archive
+        for (std::uint8_t b : archive) digest = (digest ^ b) * 1099511628211ull;
+        EXPECT_EQ(digest, c.digest) << c.what << ": 0x" << std::hex << digest;
+    }
+}
+
 TEST(Compress, MatchesOfOneDistanceClassSendTheClassInSingleCodeForm) {
     ScratchDir dir;
     // Literals a, b, c, then one match of length 9 with distance value 2 (class 2): four codes of

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "archive/crc_io.hpp"
 #include "archive/match_finder.hpp"
 #include "tests/archive/pack_helpers.hpp"
+#include "tests/archive/reference_match_finder.hpp"
 
 namespace {
 
@@ -102,6 +105,81 @@ TEST(MatchFinder, ReportsTheLongestMatchAcrossWindowSlides) {
             ++checked;
         }
         EXPECT_GT(checked, 500u);
+    }
+}
+
+// Inputs on which equally long matches abound, so that the choice among them shows: text with
+// phrases coming back at many distances, short periods, long runs (superseded leaves), noise between
+// text (strings falling out of reach) and structured binary records, all longer than several slides.
+std::vector<std::pair<const char*, Bytes>> lockstep_inputs() {
+    std::vector<std::pair<const char*, Bytes>> inputs;
+    inputs.emplace_back("song text", song_text(120000, 17));
+    Bytes periods;
+    for (unsigned period = 1; periods.size() < 60000; period = period % 29 + 1)
+        for (unsigned i = 0; i < 1500; ++i) periods.push_back(static_cast<std::uint8_t>('a' + i % period));
+    inputs.emplace_back("short periods", periods);
+    Bytes mixed;
+    for (std::uint32_t i = 0; mixed.size() < 90000; ++i) {
+        const Bytes part = i % 4 == 0 ? random_bytes(1500 + i * 13 % 3000, i) : i % 4 == 1 ? run_of(600 + i, 'x')
+                                                                                : song_text(4000, i / 2);
+        mixed.insert(mixed.end(), part.begin(), part.end());
+    }
+    inputs.emplace_back("runs, noise and text in turn", mixed);
+    Bytes records;
+    for (std::uint32_t i = 0; records.size() < 70000; ++i) {
+        const std::uint32_t fields[3] = {i * 3 + 1000, i % 7, (i * 2654435761u) >> 22};
+        for (std::uint32_t f : fields)
+            for (int b = 0; b < 4; ++b) records.push_back(static_cast<std::uint8_t>(f >> (8 * b)));
+    }
+    inputs.emplace_back("binary records", records);
+    inputs.emplace_back("noise", random_bytes(30000, 3));
+    return inputs;
+}
+
+// The module's finder and the reference, driven exactly as the compressor drives its finder (the
+// one-step lazy rule, best_len lowered to the look-ahead), must report the same length and the same
+// position at every step: the packed bytes follow from both.
+TEST(MatchFinder, FindsWhatTheReferenceFindsAtEveryStep) {
+    for (const auto& [what, input] : lockstep_inputs()) {
+        test_support::ScratchDir dir;
+        test_support::write_file("input", input);
+        src_stream = std::fopen("input", "rb");
+        ASSERT_NE(src_stream, nullptr);
+        match_alloc();
+        match_init();
+        std::memset(dict_text, 0, DICT_TEXT_BYTES);  // bytes beyond the input: zeros on both sides
+        lookahead_left = static_cast<std::int16_t>(read_with_crc(dict_text + WINDOW_SIZE, WINDOW_SIZE + MATCH_MAX, src_stream));
+        best_len = 0;
+        cur_pos = WINDOW_SIZE;
+        match_insert();
+        reference_finder::Finder ref(input);
+
+        std::size_t step = 0;
+        const auto cap = [&] {
+            if (static_cast<std::int16_t>(best_len) > lookahead_left) best_len = static_cast<std::uint16_t>(lookahead_left);
+            if (static_cast<std::int16_t>(ref.best_len) > ref.lookahead_left) ref.best_len = static_cast<std::uint16_t>(ref.lookahead_left);
+        };
+        const auto advance_both = [&] {
+            match_advance();
+            ref.advance();
+            ++step;
+            return best_len == ref.best_len && (best_len < 2 || best_pos == ref.best_pos);
+        };
+        cap();
+        while (lookahead_left > 0) {
+            const std::uint16_t prev_len = best_len;
+            ASSERT_TRUE(advance_both()) << what << " at step " << step << ": " << best_len << "@" << best_pos
+                                        << " against " << ref.best_len << "@" << ref.best_pos;
+            cap();
+            if (static_cast<std::int16_t>(best_len) > static_cast<std::int16_t>(prev_len) || prev_len < MATCH_MIN) continue;
+            for (unsigned i = 1; i < prev_len; ++i)
+                ASSERT_TRUE(advance_both()) << what << " inside a match at step " << step << ": " << best_len << "@"
+                                            << best_pos << " against " << ref.best_len << "@" << ref.best_pos;
+            cap();
+        }
+        EXPECT_EQ(step, input.size()) << what;  // one step per byte after the first, and one past the end
+        std::fclose(src_stream);
+        src_stream = nullptr;
     }
 }
 
