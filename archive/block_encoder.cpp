@@ -77,7 +77,7 @@ void compress_stream() {
             block_append(dict_text[cur_pos - 1], 0);
         } else {
             block_append(prev_len + 253u, (cur_pos - prev_pos - 2u) & WINDOW_MASK);
-            for (unsigned i = 1; i < prev_len; ++i) match_advance();
+            match_advance_by(prev_len - 1u);
             cap_best_len();
         }
     }

@@ -3,11 +3,19 @@
 //
 // Node positions are refreshed lazily: POS_PENDING marks a value not yet passed on to the parent,
 // and insertion and deletion carry it up over short stretches instead of walking to the root. The
-// order of every link update and the choice of the recorded position decide which of several equally
-// long matches is reported, so that order is kept exactly; the tree arrays are read through local
-// pointers so that the compiler can keep them in registers across the loops.
+// choice of the recorded position decides which of several equally long matches is reported, so
+// every refresh happens exactly where and when the design says.
+//
+// Speed: the work is a chase of links through a 170 KiB tree, bound by the latency of each load. One
+// record per node holds all of its fields, so a step costs one cache line; the bucket of a child is
+// a multiplicative hash of the parent mixed with the byte, over twice as many buckets as nodes, so a
+// lookup rarely passes a node of another parent (the byte is mixed in by XOR, which keeps the
+// children of one parent in different buckets: a chain's first node with the right parent is the
+// child sought). Strings are compared eight bytes at a time. Everything per position is inlined into
+// one loop in this file.
 #include "archive/match_finder.hpp"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,93 +32,94 @@ T* zeroed_array(unsigned entries) {
     return static_cast<T*>(block);
 }
 
-inline unsigned bucket_of(unsigned q, unsigned c) { return HASH_BASE + q + 16 * c; }
+inline unsigned bucket_of(unsigned q, unsigned c) { return ((q * 0x9E3779B1u) >> (32 - BUCKET_BITS)) ^ c; }
 
 // The window offset of a stored position.
 inline std::uint16_t window_offset(std::uint16_t position) {
     return position >= cur_pos ? static_cast<std::uint16_t>(position - WINDOW_SIZE) : position;
 }
 
+// The link that points forward to the node after `before` in its chain: a node's, or a bucket head.
+inline std::uint16_t& forward_link(std::uint16_t before) {
+    return before >= HASH_BASE ? bucket_heads[before - HASH_BASE] : tree_nodes[before].next;
+}
+
 // Puts node to in node from's place in its hash chain.
 inline void chain_replace(std::uint16_t from, std::uint16_t to) {
-    std::uint16_t* next = node_next;
-    std::uint16_t* prev = node_prev;
-    std::uint16_t before = prev[from];
-    std::uint16_t after = next[from];
-    prev[to] = before;
-    next[before] = to;
-    next[to] = after;
-    prev[after] = to;  // the scratch slot 0 when from ended its chain
+    TreeNode* nodes = tree_nodes;
+    const std::uint16_t before = nodes[from].prev;
+    const std::uint16_t after = nodes[from].next;
+    nodes[to].prev = before;
+    forward_link(before) = to;
+    nodes[to].next = after;
+    nodes[after].prev = to;  // the scratch record 0 when from ended its chain
 }
 
 inline void chain_unlink(std::uint16_t node) {
-    std::uint16_t before = node_prev[node];
-    std::uint16_t after = node_next[node];
-    node_next[before] = after;
-    node_prev[after] = before;
+    TreeNode* nodes = tree_nodes;
+    const std::uint16_t before = nodes[node].prev;
+    const std::uint16_t after = nodes[node].next;
+    forward_link(before) = after;
+    nodes[after].prev = before;
 }
 
-}  // namespace
-
-void match_alloc() {
-    if (dict_text) return;
-    dict_text = zeroed_array<std::uint8_t>(DICT_TEXT_BYTES);
-    node_level = zeroed_array<std::uint8_t>(TREE_NODE_SLOTS);
-    node_kids = zeroed_array<std::uint8_t>(TREE_NODE_SLOTS);
-    node_pos = zeroed_array<std::uint16_t>(TREE_NODE_SLOTS);
-    node_parent = zeroed_array<std::uint16_t>(LEAF_END);
-    node_prev = zeroed_array<std::uint16_t>(LEAF_END);
-    node_next = zeroed_array<std::uint16_t>(NEXT_ENTRIES);
-}
-
-void match_init() {
-    for (unsigned root = ROOT_BASE; root < TREE_NODE_SLOTS; ++root) {
-        node_level[root] = 1;
-        node_pos[root] = 0;
-    }
-    for (unsigned leaf = WINDOW_SIZE; leaf < LEAF_END; ++leaf) node_parent[leaf] = NO_NODE;
-    free_node = 1;
-    for (unsigned i = 1; i < WINDOW_SIZE - 1; ++i) node_next[i] = static_cast<std::uint16_t>(i + 1);
-    node_next[WINDOW_SIZE - 1] = NO_NODE;
-    std::memset(node_next + HASH_BASE, 0, (NEXT_ENTRIES - HASH_BASE) * sizeof(std::uint16_t));
-}
-
-std::uint16_t tree_child(std::uint16_t q, std::uint8_t c) {
-    const std::uint16_t* next = node_next;
-    const std::uint16_t* parent = node_parent;
-    std::uint16_t r = next[bucket_of(q, c)];
-    node_parent[0] = q;  // sentinel: the walk stops at NO_NODE at the latest
-    while (parent[r] != q) r = next[r];
+// The child of q whose next byte is c, or NO_NODE.
+inline std::uint16_t tree_child(std::uint16_t q, std::uint8_t c) {
+    TreeNode* nodes = tree_nodes;
+    std::uint16_t r = bucket_heads[bucket_of(q, c)];
+    nodes[0].parent = q;  // sentinel: the walk stops at NO_NODE at the latest
+    while (nodes[r].parent != q) r = nodes[r].next;
     return r;
 }
 
-void tree_add_child(std::uint16_t q, std::uint8_t c, std::uint16_t r) {
-    unsigned h = bucket_of(q, c);
-    std::uint16_t t = node_next[h];
-    node_next[h] = r;
-    node_next[r] = t;
-    node_prev[t] = r;
-    node_prev[r] = static_cast<std::uint16_t>(h);
-    node_parent[r] = q;
-    ++node_kids[q];
+// Makes r a child of q under byte c, at the head of its chain.
+inline void tree_add_child(std::uint16_t q, std::uint8_t c, std::uint16_t r) {
+    TreeNode* nodes = tree_nodes;
+    const unsigned h = bucket_of(q, c);
+    const std::uint16_t t = bucket_heads[h];
+    bucket_heads[h] = r;
+    nodes[r].next = t;
+    nodes[t].prev = r;
+    nodes[r].prev = static_cast<std::uint16_t>(HASH_BASE + h);
+    nodes[r].parent = q;
+    ++nodes[q].kids;
 }
 
-void tree_split(std::uint16_t old) {
-    std::uint16_t fresh = free_node;
-    free_node = node_next[fresh];
-    node_kids[fresh] = 0;
+// A new internal node above old at depth best_len, with old and leaf cur_pos as its children.
+inline void tree_split(std::uint16_t old) {
+    TreeNode* nodes = tree_nodes;
+    const std::uint16_t fresh = free_node;
+    free_node = nodes[fresh].next;
+    nodes[fresh].kids = 0;
     chain_replace(old, fresh);
-    node_parent[fresh] = node_parent[old];
-    node_level[fresh] = static_cast<std::uint8_t>(best_len);
-    node_pos[fresh] = cur_pos;
+    nodes[fresh].parent = nodes[old].parent;
+    nodes[fresh].level = static_cast<std::uint8_t>(best_len);
+    nodes[fresh].pos = cur_pos;
     tree_add_child(fresh, dict_text[best_pos + best_len], old);
     tree_add_child(fresh, dict_text[cur_pos + best_len], cur_pos);
 }
 
-void match_insert() {
+// The number of bytes from len on, below depth, in which a and b agree, plus len. Reads up to 7 bytes
+// past depth (the window's slack covers the end), but never counts them.
+inline unsigned agree_until(const std::uint8_t* a, const std::uint8_t* b, unsigned len, unsigned depth) {
+    while (len < depth) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + len, 8);
+        std::memcpy(&y, b + len, 8);
+        if (const std::uint64_t diff = x ^ y) {
+            // The first byte in memory is the lowest one on a little-endian machine.
+            const int skip = std::endian::native == std::endian::little ? std::countr_zero(diff) : std::countl_zero(diff);
+            len += static_cast<unsigned>(skip) / 8;
+            return len < depth ? len : depth;
+        }
+        len += 8;
+    }
+    return depth;
+}
+
+inline void insert_leaf() {
+    TreeNode* nodes = tree_nodes;
     const std::uint8_t* text = dict_text;
-    std::uint16_t* parent = node_parent;
-    std::uint16_t* pos = node_pos;
     const std::uint16_t here = cur_pos;
     std::uint16_t q;
     std::uint16_t r;
@@ -121,21 +130,21 @@ void match_insert() {
         // start from that string's leaf (or its replacement) and climb to the right depth.
         --len;
         r = static_cast<std::uint16_t>((best_pos + 1) | WINDOW_SIZE);
-        while (parent[r] == NO_NODE) r = node_next[r];
-        q = parent[r];
-        while (node_level[q] >= len) {
+        while (nodes[r].parent == NO_NODE) r = nodes[r].next;
+        q = nodes[r].parent;
+        while (nodes[q].level >= len) {
             r = q;
-            q = parent[q];
+            q = nodes[q].parent;
         }
         std::uint16_t t = q;
-        while (pos[t] & POS_PENDING) {
-            pos[t] = here;
-            t = parent[t];
+        while (nodes[t].pos & POS_PENDING) {
+            nodes[t].pos = here;
+            t = nodes[t].parent;
         }
-        if (t < WINDOW_SIZE) pos[t] = here | POS_PENDING;
+        if (t < WINDOW_SIZE) nodes[t].pos = here | POS_PENDING;
     } else {
         q = static_cast<std::uint16_t>(ROOT_BASE + text[here]);
-        std::uint8_t c = text[here + 1];
+        const std::uint8_t c = text[here + 1];
         r = tree_child(q, c);
         if (r == NO_NODE) {
             tree_add_child(q, c, here);
@@ -153,24 +162,22 @@ void match_insert() {
             depth = MATCH_MAX;
             from = r;
         } else {
-            depth = node_level[r];
-            from = pos[r] & static_cast<std::uint16_t>(~POS_PENDING);
+            depth = nodes[r].level;
+            from = nodes[r].pos & static_cast<std::uint16_t>(~POS_PENDING);
         }
         if (from >= here) from = static_cast<std::uint16_t>(from - WINDOW_SIZE);
         best_pos = from;
-        const std::uint8_t* old = text + from;
-        while (len < depth) {
-            if (cur[len] != old[len]) {
-                best_len = static_cast<std::uint16_t>(len);
-                tree_split(r);
-                return;
-            }
-            ++len;
+        const unsigned agreed = agree_until(cur, text + from, len, depth);
+        if (agreed < depth) {
+            best_len = static_cast<std::uint16_t>(agreed);
+            tree_split(r);
+            return;
         }
+        len = depth;
         if (len >= MATCH_MAX) break;
-        pos[r] = here;
+        nodes[r].pos = here;
         q = r;
-        std::uint8_t c = cur[len];
+        const std::uint8_t c = cur[len];
         r = tree_child(q, c);
         if (r == NO_NODE) {
             best_len = static_cast<std::uint16_t>(len);
@@ -184,59 +191,90 @@ void match_insert() {
     // later start from r finds the replacement.
     best_len = static_cast<std::uint16_t>(len);
     chain_replace(r, here);
-    parent[here] = q;
-    parent[r] = NO_NODE;
-    node_next[r] = here;
+    nodes[here].parent = q;
+    nodes[r].parent = NO_NODE;
+    nodes[r].next = here;
 }
 
-void match_delete() {
-    std::uint16_t* parent = node_parent;
-    std::uint16_t* pos = node_pos;
+inline void delete_leaf() {
+    TreeNode* nodes = tree_nodes;
     const std::uint16_t here = cur_pos;
-    if (parent[here] == NO_NODE) return;
+    const std::uint16_t r = nodes[here].parent;
+    if (r == NO_NODE) return;
     chain_unlink(here);
-    std::uint16_t r = parent[here];
-    parent[here] = NO_NODE;
+    nodes[here].parent = NO_NODE;
     if (r >= ROOT_BASE) return;
-    if (--node_kids[r] > 1) return;
+    if (--nodes[r].kids > 1) return;
 
     // r is left with one child and goes; first pass its position on upward.
-    std::uint16_t t = window_offset(pos[r] & static_cast<std::uint16_t>(~POS_PENDING));
+    const std::uint16_t t = window_offset(nodes[r].pos & static_cast<std::uint16_t>(~POS_PENDING));
     std::uint16_t s = t;
-    std::uint16_t q = parent[r];
+    std::uint16_t q = nodes[r].parent;
     std::uint16_t u;
-    while ((u = pos[q]) & POS_PENDING) {
+    while ((u = nodes[q].pos) & POS_PENDING) {
         u = window_offset(u & static_cast<std::uint16_t>(~POS_PENDING));
         if (u > s) s = u;
-        pos[q] = s | WINDOW_SIZE;
-        q = parent[q];
+        nodes[q].pos = s | WINDOW_SIZE;
+        q = nodes[q].parent;
     }
     if (q < WINDOW_SIZE) {
-        u = window_offset(pos[q]);
+        u = window_offset(nodes[q].pos);
         if (u > s) s = u;
-        pos[q] = s | WINDOW_SIZE | POS_PENDING;
+        nodes[q].pos = s | WINDOW_SIZE | POS_PENDING;
     }
 
-    std::uint16_t child = tree_child(r, dict_text[t + node_level[r]]);
+    const std::uint16_t child = tree_child(r, dict_text[t + nodes[r].level]);
     chain_unlink(child);
     chain_replace(r, child);
-    parent[child] = parent[r];
-    parent[r] = NO_NODE;
-    node_next[r] = free_node;
+    nodes[child].parent = nodes[r].parent;
+    nodes[r].parent = NO_NODE;
+    nodes[r].next = free_node;
     free_node = r;
 }
 
-void match_advance() {
+inline void advance_one() {
     --lookahead_left;
     ++cur_pos;
-    if (cur_pos == LEAF_END) {
+    if (cur_pos == LEAF_END) [[unlikely]] {
         std::memmove(dict_text, dict_text + WINDOW_SIZE, WINDOW_SIZE + MATCH_MAX);
         std::size_t got = read_with_crc(dict_text + WINDOW_SIZE + MATCH_MAX, WINDOW_SIZE, src_stream);
         lookahead_left = static_cast<std::int16_t>(lookahead_left + static_cast<std::int16_t>(got));
         cur_pos = WINDOW_SIZE;
     }
-    match_delete();
-    match_insert();
+    delete_leaf();
+    insert_leaf();
+}
+
+}  // namespace
+
+void match_alloc() {
+    if (dict_text) return;
+    dict_text = zeroed_array<std::uint8_t>(DICT_TEXT_BYTES + DICT_TEXT_SLACK);
+    tree_nodes = zeroed_array<TreeNode>(LEAF_END);
+    bucket_heads = zeroed_array<std::uint16_t>(BUCKET_COUNT);
+}
+
+void match_init() {
+    TreeNode* nodes = tree_nodes;
+    for (unsigned root = ROOT_BASE; root < TREE_NODE_SLOTS; ++root) {
+        nodes[root].level = 1;
+        nodes[root].pos = 0;
+    }
+    for (unsigned leaf = WINDOW_SIZE; leaf < LEAF_END; ++leaf) nodes[leaf].parent = NO_NODE;
+    free_node = 1;
+    for (unsigned i = 1; i < WINDOW_SIZE - 1; ++i) nodes[i].next = static_cast<std::uint16_t>(i + 1);
+    nodes[WINDOW_SIZE - 1].next = NO_NODE;
+    std::memset(bucket_heads, 0, BUCKET_COUNT * sizeof(std::uint16_t));
+}
+
+void match_insert() { insert_leaf(); }
+
+void match_delete() { delete_leaf(); }
+
+void match_advance() { advance_one(); }
+
+void match_advance_by(unsigned count) {
+    for (; count != 0; --count) advance_one();
 }
 
 }  // namespace archive

@@ -12,8 +12,8 @@
 
 namespace archive {
 
-// Allocates the window and the tree arrays, zeroed, on the first call of the run; later calls do
-// nothing. A failed allocation ends the program ("Out of memory.").
+// Allocates the window and the tree, zeroed, on the first call of the run; later calls do nothing.
+// A failed allocation ends the program ("Out of memory.").
 void match_alloc();
 
 // Empties the tree; once per member, before the first insertion.
@@ -29,10 +29,8 @@ void match_delete();
 // Moves on by one position, sliding and refilling the window when it runs off its end.
 void match_advance();
 
-// The child of q whose next byte is c, or NO_NODE.
-std::uint16_t tree_child(std::uint16_t q, std::uint8_t c);
-void tree_add_child(std::uint16_t q, std::uint8_t c, std::uint16_t r);
-// A new internal node above old at depth best_len, with old and leaf cur_pos as its children.
-void tree_split(std::uint16_t old);
+// Moves on by count positions, as count calls of match_advance would (best_len is not lowered in
+// between): the positions inside a match that has been sent.
+void match_advance_by(unsigned count);
 
 }  // namespace archive

@@ -119,23 +119,34 @@ inline char temp_name[TEMP_NAME_MAX];
 
 // Match finder: a digital search tree over the strings starting at each window position. Node numbers
 // share one 16-bit space: 1..8191 internal nodes, 8192 + c the root for first byte c, 8192..16383
-// the leaf of that window position. The arrays are allocated zeroed on the first compression.
+// the leaf of that window position. Everything the tree keeps about one node sits in one record, so
+// that a step through the tree touches one cache line rather than one per field; children are found
+// through a hash table of chains whose heads are in bucket_heads. The arrays are allocated zeroed on
+// the first compression.
 inline constexpr unsigned DICT_TEXT_BYTES = 2 * WINDOW_SIZE + MATCH_MAX;  // 16640
+inline constexpr unsigned DICT_TEXT_SLACK = 8;  // readable bytes past the end, for word compares
 inline constexpr unsigned ROOT_BASE = WINDOW_SIZE;                         // also the first leaf
 inline constexpr unsigned TREE_NODE_SLOTS = WINDOW_SIZE + 256;             // internal nodes and roots
 inline constexpr unsigned LEAF_END = 2 * WINDOW_SIZE;                      // 16384
-inline constexpr unsigned HASH_BASE = 16384;
-inline constexpr unsigned NEXT_ENTRIES = 28912;  // 16384 links and 12528 buckets
+inline constexpr unsigned HASH_BASE = LEAF_END;  // a backward link of HASH_BASE + b: head of bucket b
+inline constexpr unsigned BUCKET_BITS = 15;      // twice as many buckets as nodes: chains stay short
+inline constexpr unsigned BUCKET_COUNT = 1u << BUCKET_BITS;
 inline constexpr std::uint16_t POS_PENDING = 0x8000;
 inline constexpr std::uint16_t NO_NODE = 0;
 
-inline std::uint8_t* dict_text;     // DICT_TEXT_BYTES: window positions 8192..16383, then look-ahead
-inline std::uint8_t* node_level;    // TREE_NODE_SLOTS
-inline std::uint8_t* node_kids;     // TREE_NODE_SLOTS
-inline std::uint16_t* node_pos;     // TREE_NODE_SLOTS
-inline std::uint16_t* node_parent;  // LEAF_END
-inline std::uint16_t* node_prev;    // LEAF_END
-inline std::uint16_t* node_next;    // NEXT_ENTRIES
+struct TreeNode {
+    std::uint16_t parent;  // internal node or leaf: its parent, NO_NODE for a leaf not in the tree
+    std::uint16_t next;    // forward chain link; on the free list the next free node; for a leaf
+                           // superseded by a newer one of the same 256 bytes, that newer leaf
+    std::uint16_t prev;    // backward chain link, or HASH_BASE + bucket for the first of a chain
+    std::uint16_t pos;     // internal node: a window position of its prefix, maybe POS_PENDING; root: 0
+    std::uint8_t level;    // internal node: length of the prefix its strings share; root: 1
+    std::uint8_t kids;     // internal node: number of children
+};
+
+inline std::uint8_t* dict_text;        // window positions 8192..16383, then the look-ahead
+inline TreeNode* tree_nodes;           // LEAF_END records; entry 0 is a scratch record
+inline std::uint16_t* bucket_heads;    // BUCKET_COUNT chain heads
 inline std::uint16_t cur_pos;
 inline std::uint16_t best_len;
 inline std::uint16_t best_pos;

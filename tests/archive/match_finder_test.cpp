@@ -63,7 +63,7 @@ TEST(MatchFinder, FirstInsertionFindsNothing) {
     const std::string text = "Am G C F\n";
     FinderRun run(Bytes(text.begin(), text.end()));
     EXPECT_EQ(best_len, 1);
-    EXPECT_EQ(node_parent[WINDOW_SIZE], ROOT_BASE + 'A');  // hangs directly under the root of its byte
+    EXPECT_EQ(tree_nodes[WINDOW_SIZE].parent, ROOT_BASE + 'A');  // hangs directly under the root of its byte
 }
 
 TEST(MatchFinder, RunOfOneByteSupersedesThePreviousLeaf) {
@@ -75,8 +75,8 @@ TEST(MatchFinder, RunOfOneByteSupersedesThePreviousLeaf) {
         run.advance();
         EXPECT_EQ(best_len, MATCH_MAX);
         EXPECT_EQ(best_pos, previous);
-        EXPECT_EQ(node_parent[previous], NO_NODE);
-        EXPECT_EQ(node_next[previous], cur_pos);
+        EXPECT_EQ(tree_nodes[previous].parent, NO_NODE);
+        EXPECT_EQ(tree_nodes[previous].next, cur_pos);
     }
 }
 
