@@ -39,18 +39,19 @@ inline std::uint16_t window_offset(std::uint16_t position) {
     return position >= cur_pos ? static_cast<std::uint16_t>(position - WINDOW_SIZE) : position;
 }
 
-// The link that points forward to the node after `before` in its chain: a node's, or a bucket head.
-inline std::uint16_t& forward_link(std::uint16_t before) {
-    return before >= HASH_BASE ? bucket_heads[before - HASH_BASE] : tree_nodes[before].next;
+// The link that points forward to node in its hash chain: the node before it, or its bucket's head.
+inline std::uint16_t& link_to(std::uint16_t node) {
+    const TreeNode& n = tree_nodes[node];
+    return n.prev != NO_NODE ? tree_nodes[n.prev].next : bucket_heads[bucket_of(n.parent, n.edge)];
 }
 
-// Puts node to in node from's place in its hash chain.
+// Puts node to in node from's place in its hash chain (both hang under the same parent and byte).
 inline void chain_replace(std::uint16_t from, std::uint16_t to) {
     TreeNode* nodes = tree_nodes;
     const std::uint16_t before = nodes[from].prev;
     const std::uint16_t after = nodes[from].next;
+    link_to(from) = to;
     nodes[to].prev = before;
-    forward_link(before) = to;
     nodes[to].next = after;
     nodes[after].prev = to;  // the scratch record 0 when from ended its chain
 }
@@ -59,7 +60,7 @@ inline void chain_unlink(std::uint16_t node) {
     TreeNode* nodes = tree_nodes;
     const std::uint16_t before = nodes[node].prev;
     const std::uint16_t after = nodes[node].next;
-    forward_link(before) = after;
+    link_to(node) = after;
     nodes[after].prev = before;
 }
 
@@ -80,8 +81,9 @@ inline void tree_add_child(std::uint16_t q, std::uint8_t c, std::uint16_t r) {
     bucket_heads[h] = r;
     nodes[r].next = t;
     nodes[t].prev = r;
-    nodes[r].prev = static_cast<std::uint16_t>(HASH_BASE + h);
+    nodes[r].prev = NO_NODE;
     nodes[r].parent = q;
+    nodes[r].edge = c;
     ++nodes[q].kids;
 }
 
@@ -93,6 +95,7 @@ inline void tree_split(std::uint16_t old) {
     nodes[fresh].kids = 0;
     chain_replace(old, fresh);
     nodes[fresh].parent = nodes[old].parent;
+    nodes[fresh].edge = nodes[old].edge;
     nodes[fresh].level = static_cast<std::uint8_t>(best_len);
     nodes[fresh].pos = cur_pos;
     tree_add_child(fresh, dict_text[best_pos + best_len], old);
@@ -192,6 +195,7 @@ inline void insert_leaf() {
     best_len = static_cast<std::uint16_t>(len);
     chain_replace(r, here);
     nodes[here].parent = q;
+    nodes[here].edge = nodes[r].edge;
     nodes[r].parent = NO_NODE;
     nodes[r].next = here;
 }
@@ -227,6 +231,7 @@ inline void delete_leaf() {
     chain_unlink(child);
     chain_replace(r, child);
     nodes[child].parent = nodes[r].parent;
+    nodes[child].edge = nodes[r].edge;
     nodes[r].parent = NO_NODE;
     nodes[r].next = free_node;
     free_node = r;

@@ -128,8 +128,7 @@ inline constexpr unsigned DICT_TEXT_SLACK = 8;  // readable bytes past the end, 
 inline constexpr unsigned ROOT_BASE = WINDOW_SIZE;                         // also the first leaf
 inline constexpr unsigned TREE_NODE_SLOTS = WINDOW_SIZE + 256;             // internal nodes and roots
 inline constexpr unsigned LEAF_END = 2 * WINDOW_SIZE;                      // 16384
-inline constexpr unsigned HASH_BASE = LEAF_END;  // a backward link of HASH_BASE + b: head of bucket b
-inline constexpr unsigned BUCKET_BITS = 15;      // twice as many buckets as nodes: chains stay short
+inline constexpr unsigned BUCKET_BITS = 16;  // four times as many buckets as nodes: chains stay short
 inline constexpr unsigned BUCKET_COUNT = 1u << BUCKET_BITS;
 inline constexpr std::uint16_t POS_PENDING = 0x8000;
 inline constexpr std::uint16_t NO_NODE = 0;
@@ -138,10 +137,12 @@ struct TreeNode {
     std::uint16_t parent;  // internal node or leaf: its parent, NO_NODE for a leaf not in the tree
     std::uint16_t next;    // forward chain link; on the free list the next free node; for a leaf
                            // superseded by a newer one of the same 256 bytes, that newer leaf
-    std::uint16_t prev;    // backward chain link, or HASH_BASE + bucket for the first of a chain
+    std::uint16_t prev;    // backward chain link; NO_NODE for the first of a chain, whose bucket
+                           // follows from parent and edge
     std::uint16_t pos;     // internal node: a window position of its prefix, maybe POS_PENDING; root: 0
     std::uint8_t level;    // internal node: length of the prefix its strings share; root: 1
     std::uint8_t kids;     // internal node: number of children
+    std::uint8_t edge;     // internal node or leaf in the tree: the byte that leads to it from its parent
 };
 
 inline std::uint8_t* dict_text;        // window positions 8192..16383, then the look-ahead
