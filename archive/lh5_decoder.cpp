@@ -1,18 +1,21 @@
 // The "-lh5-" block decoder.
 //
-// Output is produced on demand, one chunk of at most 8192 bytes per call, straight into io_buffer,
-// which is also the sliding window: there is no second copy of the output, and the whole memory of the
-// decoder is the window, two lookup tables, two child arrays and the length lists.
+// Output is produced on demand, one chunk of at most 8192 bytes per call, and handed over in
+// io_buffer, which is also the sliding window the format defines: a position of io_buffer holds the
+// byte produced there most recently, by this member or an earlier one.
 //
 // Speed: the symbol loop keeps the bit input in a local BitReader (a register, not module memory) and
 // stores it back only around block headers and at the end of the call; the bytes it fetches and the
 // moments it fetches them are those of the module-level bit input, so the archive position after a
 // member is unchanged. Codes of up to 12 (literal/length) or 8 (distance) bits cost one table access;
-// longer ones walk at most 4 or 8 tree nodes. Most matches are short: where the source and the bytes
-// being produced do not interleave, they move as two overlapping 4- or 8-byte words (memmove beyond
-// 16 bytes); a distance of 1 is a memset; a source 8 or more bytes behind moves 8 bytes at a time;
-// only the closest overlaps go byte by byte. Nothing is ever written past the match, since the
-// window ahead of it still holds bytes that later matches copy.
+// longer ones walk at most 4 or 8 tree nodes.
+//
+// The chunk is decoded in expand_span, behind a copy of the window as it stood: there every match
+// source is simply the bytes d + 1 behind, never wrapping, and nothing that a later match reads lies
+// ahead of the output. So a copy may move 16 bytes at a time and run up to 15 bytes past its end (the
+// following output overwrites them), and the common match costs one or two wide moves and no
+// data-dependent branch. Only sources closer than 16 bytes, which overlap their own output, go in
+// smaller steps. Two 8 KiB copies per chunk, in and out of io_buffer, are the price.
 //
 // Damaged streams: a length list is refused ("Bad table") when its count exceeds its alphabet, a zero
 // run passes the last position, a single-code value lies outside its alphabet, or the table builder
@@ -47,15 +50,18 @@ namespace {
 
 inline unsigned decode_lit_len(BitReader& in) {
     const std::uint32_t window = in.peek16();
-    unsigned s = lit_len_table[window >> (16 - LIT_LEN_TABLE_BITS)];
-    if (s >= LIT_LEN_SYMBOLS) [[unlikely]]
+    const unsigned entry = lit_len_packed[window >> (16 - LIT_LEN_TABLE_BITS)];
+    unsigned s = entry & ((1u << PACKED_LENGTH_SHIFT) - 1);
+    unsigned length = entry >> PACKED_LENGTH_SHIFT;
+    if (s >= LIT_LEN_SYMBOLS) [[unlikely]] {
         s = walk_tree(s, window, 1u << (15 - LIT_LEN_TABLE_BITS), LIT_LEN_SYMBOLS);
-    in.advance(lit_len_lengths[s]);
+        length = lit_len_lengths[s];
+    }
+    in.advance(length);
     return s;
 }
 
-// A symbol of the code in aux_table: the length code while the literal/length lengths are read, the
-// distance classes after that.
+// A symbol of the code in aux_table: the length code while the literal/length lengths are read.
 inline unsigned decode_aux(BitReader& in, unsigned n_symbols) {
     const std::uint32_t window = in.peek16();
     unsigned s = aux_table[window >> (16 - AUX_TABLE_BITS)];
@@ -64,72 +70,75 @@ inline unsigned decode_aux(BitReader& in, unsigned n_symbols) {
     return s;
 }
 
-// The distance value d, 0 to 8191: the match copies from d + 1 bytes back.
+// The distance value d, 0 to 8191: the match copies from d + 1 bytes back. When the class code and
+// its extra bits lie within the 16 bits at hand, both are taken in one step (the bytes fetched are the
+// same as for two).
 inline unsigned decode_distance(BitReader& in) {
-    const unsigned p = decode_aux(in, DISTANCE_SYMBOLS);
-    if (p <= 1) return p;
-    return (1u << (p - 1)) + in.take(p - 1);
+    const std::uint32_t window = in.peek16();
+    const unsigned entry = distance_packed[window >> (16 - AUX_TABLE_BITS)];
+    unsigned p = entry & ((1u << PACKED_LENGTH_SHIFT) - 1);
+    unsigned length = entry >> PACKED_LENGTH_SHIFT;
+    if (p >= DISTANCE_SYMBOLS) [[unlikely]] {
+        p = walk_tree(p, window, 1u << (15 - AUX_TABLE_BITS), DISTANCE_SYMBOLS);
+        length = aux_lengths[p];
+    }
+    if (p <= 1) {
+        in.advance(length);
+        return p;
+    }
+    const unsigned extra = p - 1;
+    if (length + extra <= 16) {
+        in.advance(length + extra);
+        return (1u << extra) + ((window >> (16 - length - extra)) & ((1u << extra) - 1));
+    }
+    in.advance(length);
+    return (1u << extra) + in.take(extra);
 }
 
-inline std::uint64_t load8(const std::uint8_t* p) {
-    std::uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
-inline void store8(std::uint8_t* p, std::uint64_t v) { std::memcpy(p, &v, 8); }
-inline std::uint32_t load4(const std::uint8_t* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-inline void store4(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
-
-// n bytes from src to dst, all loaded before anything is stored where short (most matches are), so
-// that a source lying ahead of an overlapping destination still gives its old bytes.
-inline void copy_disjoint(std::uint8_t* dst, const std::uint8_t* src, unsigned n) {
-    if (n >= 8) {
-        if (n > 16) {
-            std::memmove(dst, src, n);
-            return;
-        }
-        const std::uint64_t head = load8(src), tail = load8(src + n - 8);
-        store8(dst, head);
-        store8(dst + n - 8, tail);
-    } else if (n >= 4) {
-        const std::uint32_t head = load4(src), tail = load4(src + n - 4);
-        store4(dst, head);
-        store4(dst + n - 4, tail);
-    } else {
-        for (unsigned k = 0; k < n; ++k) dst[k] = src[k];
+// Packs each table entry that is a symbol with its code length.
+void packed_table_build(const std::uint16_t* table, unsigned entries, const std::uint8_t* lengths,
+                        unsigned n_symbols, std::uint16_t* packed) {
+    for (unsigned e = 0; e < entries; ++e) {
+        const unsigned s = table[e];
+        packed[e] = static_cast<std::uint16_t>(s < n_symbols ? s | lengths[s] << PACKED_LENGTH_SHIFT : s);
     }
 }
 
-// Copies run bytes from window position from to position to, as a byte-by-byte copy in increasing
-// order would: when the source is less than run bytes behind, the copy repeats the bytes it has just
-// produced. The destination never wraps (the caller stops at the end of the chunk); the source may.
-// Nothing is written past the run, because the window ahead still holds bytes to be copied later.
-inline void copy_forward(std::uint8_t* window, unsigned to, unsigned from, unsigned run) {
-    while (run != 0) {
-        const unsigned part = std::min(run, WINDOW_SIZE - from);
-        const unsigned gap = to - from;  // wraps to a large value when the source lies ahead
-        std::uint8_t* dst = window + to;
-        const std::uint8_t* src = window + from;
-        if (gap >= part) {
-            // No byte is read after this copy wrote it: everything may be loaded before it is stored.
-            copy_disjoint(dst, src, part);
-        } else if (gap == 1) {
-            std::memset(dst, *src, part);
-        } else if (gap >= 8) {
-            // Each group of eight was produced before it is read.
-            unsigned left = part;
-            for (; left >= 8; left -= 8, src += 8, dst += 8) store8(dst, load8(src));
-            for (; left != 0; --left) *dst++ = *src++;
-        } else {
-            for (unsigned left = part; left != 0; --left) *dst++ = *src++;
-        }
-        to += part;
-        from = (from + part) & WINDOW_MASK;
-        run -= part;
+inline void move8(std::uint8_t* dst, const std::uint8_t* src) {
+    std::uint64_t v;
+    std::memcpy(&v, src, 8);
+    std::memcpy(dst, &v, 8);
+}
+
+inline void move16(std::uint8_t* dst, const std::uint8_t* src) {
+    std::uint8_t v[16];
+    std::memcpy(v, src, 16);
+    std::memcpy(dst, v, 16);
+}
+
+// Copies run bytes to dst from back bytes behind it (1 to 8192), as a byte-by-byte copy in increasing
+// order would: a source less than run bytes behind repeats the bytes just produced. Writes up to 15
+// bytes past the run; the caller's span has room for them and nothing reads them before the output
+// that follows overwrites them.
+inline void copy_match(std::uint8_t* dst, unsigned back, unsigned run) {
+    const std::uint8_t* src = dst - back;
+    std::uint8_t* const end = dst + run;
+    if (back >= 16) {  // each step reads only bytes produced before it
+        do {
+            move16(dst, src);
+            src += 16;
+            dst += 16;
+        } while (dst < end);
+    } else if (back >= 8) {
+        do {
+            move8(dst, src);
+            src += 8;
+            dst += 8;
+        } while (dst < end);
+    } else if (back == 1) {
+        std::memset(dst, *src, run);
+    } else {
+        while (dst < end) *dst++ = *src++;
     }
 }
 
@@ -138,6 +147,8 @@ void read_block_header() {
     read_aux_lengths(LEN_CODE_SYMBOLS, 5, 3);
     read_lit_len_lengths();
     read_aux_lengths(DISTANCE_SYMBOLS, 4, NO_RUN_POSITION);
+    packed_table_build(lit_len_table, 1u << LIT_LEN_TABLE_BITS, lit_len_lengths, LIT_LEN_SYMBOLS, lit_len_packed);
+    packed_table_build(aux_table, 1u << AUX_TABLE_BITS, aux_lengths, DISTANCE_SYMBOLS, distance_packed);
 }
 
 }  // namespace
@@ -206,48 +217,51 @@ void lh5_begin() {
 }
 
 void lh5_expand(unsigned n) {
-    std::uint8_t* const window = io_buffer;
+    std::uint8_t* const out = expand_span + WINDOW_SIZE;  // chunk position i is out[i]
+    std::memcpy(expand_span, io_buffer, WINDOW_SIZE);
     unsigned i = 0;
     if (match_left > 0) {  // the rest of a match that the previous chunk could not hold
         const unsigned run = std::min(static_cast<unsigned>(match_left), n);
-        copy_forward(window, 0, match_from, run);
+        copy_match(out, WINDOW_SIZE - match_from, run);  // window position match_from, in the old window
         match_left = static_cast<std::int16_t>(match_left - static_cast<int>(run));
         match_from = static_cast<std::uint16_t>((match_from + run) & WINDOW_MASK);
         i = run;
-        if (i == n) return;
     }
 
-    BitReader in;
-    in.load();
-    std::uint32_t symbols_left = block_symbols_left;
-    for (;;) {
-        if (symbols_left == 0) [[unlikely]] {
-            in.store();
-            read_block_header();
-            in.load();
-            symbols_left = block_symbols_left == 0 ? 0x10000 : block_symbols_left;
+    if (i < n) {
+        BitReader in;
+        in.load();
+        std::uint32_t symbols_left = block_symbols_left;
+        for (;;) {
+            if (symbols_left == 0) [[unlikely]] {
+                in.store();
+                read_block_header();
+                in.load();
+                symbols_left = block_symbols_left == 0 ? 0x10000 : block_symbols_left;
+            }
+            --symbols_left;
+            const unsigned s = decode_lit_len(in);
+            if (s < 256) {
+                out[i] = static_cast<std::uint8_t>(s);
+                if (++i == n) break;
+                continue;
+            }
+            const unsigned length = s - (256 - MATCH_MIN);
+            const unsigned back = decode_distance(in) + 1;
+            const unsigned run = std::min(length, n - i);
+            copy_match(out + i, back, run);
+            i += run;
+            if (run < length) {  // the chunk is full: the rest waits for the next call
+                match_left = static_cast<std::int16_t>(length - run);
+                match_from = static_cast<std::uint16_t>((i - back) & WINDOW_MASK);
+                break;
+            }
+            if (i == n) break;
         }
-        --symbols_left;
-        const unsigned s = decode_lit_len(in);
-        if (s < 256) {
-            window[i] = static_cast<std::uint8_t>(s);
-            if (++i == n) break;
-            continue;
-        }
-        const unsigned length = s - (256 - MATCH_MIN);
-        const unsigned from = (i - decode_distance(in) - 1) & WINDOW_MASK;
-        const unsigned run = std::min(length, n - i);
-        copy_forward(window, i, from, run);
-        i += run;
-        if (run < length) {  // the chunk is full: the rest waits for the next call
-            match_left = static_cast<std::int16_t>(length - run);
-            match_from = static_cast<std::uint16_t>((from + run) & WINDOW_MASK);
-            break;
-        }
-        if (i == n) break;
+        block_symbols_left = static_cast<std::uint16_t>(symbols_left);
+        in.store();
     }
-    block_symbols_left = static_cast<std::uint16_t>(symbols_left);
-    in.store();
+    std::memcpy(io_buffer, out, n);
 }
 
 }  // namespace archive

@@ -102,6 +102,20 @@ inline std::uint16_t match_from;  // window position of the next byte to copy
 inline std::uint16_t lit_len_table[1u << LIT_LEN_TABLE_BITS];
 inline std::uint16_t aux_table[1u << AUX_TABLE_BITS];
 
+// The same two tables with each symbol's code length packed in beside it (symbol | length << 11; a
+// node number stands alone), rebuilt after each block header, so that decoding a symbol costs one
+// table load instead of two loads one after the other.
+inline constexpr unsigned PACKED_LENGTH_SHIFT = 11;
+inline std::uint16_t lit_len_packed[1u << LIT_LEN_TABLE_BITS];
+inline std::uint16_t distance_packed[1u << AUX_TABLE_BITS];
+
+// The decoder's working copy of the window: io_buffer as it stood before the chunk, then the chunk
+// itself, then room for copies that run past their end. Linear, so that a match source is always the
+// bytes just behind it and a copy may move whole words without wrapping; io_buffer, which the driver
+// writes out and the next chunk starts from, receives the chunk at the end of each call.
+inline constexpr unsigned EXPAND_OVERRUN = 32;
+inline std::uint8_t expand_span[2 * WINDOW_SIZE + EXPAND_OVERRUN];
+
 // A name typed in when a member's own name cannot be created; held apart from the header.
 inline char replacement_name[NAME_MAX_LEN + 1];
 

@@ -1,164 +1,147 @@
-// archive_bench: packs and expands the same inputs with our "-lh5-" codec and with zlib (deflate at
-// level 6, inflate), in one run, and prints a table of sizes and speeds.
+// archive_bench: our "-lh5-" codec against zlib (deflate 6 and 9, inflate) and libdeflate (6 and 12,
+// when the build found it), on the same inputs in one run, in memory and file to file.
 //
-// Both sides do the same work a user waits for: read the input file, code it, write the result file.
-// Files live in a scratch directory (normally in the page cache), each figure is the best of several
-// runs, and the expanded output is compared with the input so that a fast wrong answer cannot pass.
+// In memory each codec turns a buffer into a buffer; file to file each does what a user waits for:
+// read the input file, code it, write the result file (ours through compress_file_to_archive and
+// expand_archive_file, the peers with one fread and one fwrite of the whole file). Files live in a
+// scratch directory, normally in the page cache. Every figure is the median of several runs, and
+// every result is compared with the input, so that a fast wrong answer cannot pass.
 //
-// Usage: archive_bench [FILE...]   (without files it uses a generated songbook of about 1 MiB)
+// Usage: archive_bench [--runs N] [FILE...]
 #include <unistd.h>
-#include <zlib.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "archive/archive.hpp"
+#include "bench/bench_inputs.hpp"
+#include "bench/lh5_codec.hpp"
+#include "bench/median_timer.hpp"
+#include "bench/peer_codecs.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<unsigned char>;
-using Clock = std::chrono::steady_clock;
+using bench::Bytes;
 
-constexpr int RUNS = 5;
-
-Bytes read_all(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_all(const fs::path& path, const unsigned char* data, std::size_t n) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(n));
-}
-
-// Chord sheets: verses of chord lines over lyric lines, choruses that come back, titles that differ.
-Bytes songbook(std::size_t size) {
-    static const char* const chords[] = {"Am", "C", "G", "F", "Em", "D", "D7", "E7", "Bm", "G/B"};
-    static const char* const words[] = {"the", "road", "night", "river", "home", "and", "I", "walk",
-                                        "down", "by", "old", "town", "you", "love", "rain", "light",
-                                        "morning", "train", "carry", "me", "over", "water", "again"};
-    std::uint32_t seed = 2026;
-    auto next = [&seed](std::uint32_t n) {
-        seed = seed * 1664525u + 1013904223u;
-        return (seed >> 8) % n;
-    };
-    std::string text;
-    for (int song = 1; text.size() < size; ++song) {
-        text += "Song " + std::to_string(song) + ": " + words[next(23)] + " " + words[next(23)] + "\n\n";
-        std::string chorus = "[Chorus]\n";
-        for (int line = 0; line < 4; ++line) {
-            chorus += std::string(chords[next(10)]) + "        " + chords[next(10)] + "\n";
-            for (int w = 0; w < 7; ++w) chorus += std::string(words[next(23)]) + (w < 6 ? " " : "\n");
-        }
-        for (int verse = 0; verse < 3; ++verse) {
-            text += "[Verse]\n";
-            for (int line = 0; line < 4; ++line) {
-                text += std::string(chords[next(10)]) + "      " + chords[next(10)] + "    " + chords[next(10)] + "\n";
-                for (int w = 0; w < 8; ++w) text += std::string(words[next(23)]) + (w < 7 ? " " : "\n");
-            }
-            text += "\n" + chorus + "\n";
-        }
-    }
-    text.resize(size);
-    return Bytes(text.begin(), text.end());
-}
-
-template <typename Work>
-double best_seconds(Work work) {
-    double best = 1e30;
-    for (int run = 0; run < RUNS; ++run) {
-        const auto start = Clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
-}
-
-struct Result {
-    std::size_t packed;
-    double pack_seconds;
-    double expand_seconds;
-    bool intact;
+struct Figures {
+    std::string codec;
+    std::size_t packed = 0;
+    double pack_memory = 0, expand_memory = 0, pack_file = 0, expand_file = 0;  // seconds
+    bool intact = true;
 };
 
-// Our codec through its file interface; the member is named "input" in the scratch directory.
-Result measure_lh5(const Bytes& original) {
-    write_all("input", original.data(), original.size());
-    Result r{};
-    r.pack_seconds = best_seconds([] {
+void require_intact(bool intact, const std::string& codec, const std::string& what) {
+    if (intact) return;
+    std::fprintf(stderr, "archive_bench: %s gave back different bytes %s\n", codec.c_str(), what.c_str());
+    std::exit(1);
+}
+
+Figures measure_lh5(const Bytes& input, int runs) {
+    Figures f{"lh5"};
+    bench::Lh5Packed packed;
+    f.pack_memory = bench::median_seconds(runs, [&] { packed = bench::lh5_pack(input); });
+    f.packed = packed.data.size();
+    Bytes expanded;
+    f.expand_memory = bench::median_seconds(runs, [&] { expanded = bench::lh5_expand(packed, input.size()); });
+    require_intact(expanded == input, f.codec, "in memory");
+
+    bench::write_whole_file("input", input.data(), input.size());
+    f.pack_file = bench::median_seconds(runs, [] {
         if (archive::compress_file_to_archive("input.lzh", "input") != 0) std::exit(2);
     });
-    r.packed = fs::file_size("input.lzh");
-    fs::create_directories("out");
     fs::current_path("out");
-    r.expand_seconds = best_seconds([] { archive::expand_archive_file("../input.lzh"); });
-    r.intact = read_all("input") == original;
+    f.expand_file = bench::median_seconds(runs, [] {
+        if (archive::expand_archive_file("../input.lzh") != 0) std::exit(2);
+    });
+    require_intact(bench::read_whole_file("input") == input, f.codec, "file to file");
+    fs::remove("input");
     fs::current_path("..");
-    return r;
+    return f;
 }
 
-Result measure_zlib(const Bytes& original) {
-    write_all("input", original.data(), original.size());
-    Result r{};
-    r.pack_seconds = best_seconds([] {
-        const Bytes in = read_all("input");
-        uLongf n = compressBound(in.size());
-        Bytes out(n);
-        if (compress2(out.data(), &n, in.data(), in.size(), 6) != Z_OK) std::exit(2);
-        write_all("input.z", out.data(), n);
-    });
-    r.packed = fs::file_size("input.z");
+Figures measure_peer(const bench::PeerCodec& peer, const Bytes& input, int runs) {
+    Figures f{peer.name};
+    Bytes packed;
+    f.pack_memory = bench::median_seconds(runs, [&] { packed = peer.pack(input); });
+    f.packed = packed.size();
     Bytes expanded;
-    r.expand_seconds = best_seconds([&] {
-        const Bytes in = read_all("input.z");
-        expanded.assign(original.size(), 0);
-        uLongf n = expanded.size();
-        if (uncompress(expanded.data(), &n, in.data(), in.size()) != Z_OK) std::exit(2);
-        write_all("input.out", expanded.data(), n);
+    f.expand_memory = bench::median_seconds(runs, [&] { expanded = peer.expand(packed, input.size()); });
+    require_intact(expanded == input, f.codec, "in memory");
+
+    bench::write_whole_file("input", input.data(), input.size());
+    f.pack_file = bench::median_seconds(runs, [&] {
+        const Bytes in = bench::read_whole_file("input");
+        const Bytes out = peer.pack(in);
+        bench::write_whole_file("input.z", out.data(), out.size());
     });
-    r.intact = read_all("input.out") == original;
-    return r;
+    f.expand_file = bench::median_seconds(runs, [&] {
+        const Bytes in = bench::read_whole_file("input.z");
+        const Bytes out = peer.expand(in, input.size());
+        bench::write_whole_file("out/input", out.data(), out.size());
+    });
+    require_intact(bench::read_whole_file("out/input") == input, f.codec, "file to file");
+    fs::remove("out/input");
+    return f;
 }
 
-void print_row(const std::string& name, std::size_t size, const char* codec, const Result& r) {
-    const double mb = static_cast<double>(size) / 1e6;
-    std::printf("%-24s %10zu  %-10s %10zu %7.3f %10.1f %10.1f  %s\n", name.c_str(), size, codec, r.packed,
-                size ? static_cast<double>(r.packed) / static_cast<double>(size) : 0.0, mb / r.pack_seconds,
-                mb / r.expand_seconds, r.intact ? "ok" : "MISMATCH");
+double mb_per_s(std::size_t bytes, double seconds) { return seconds > 0 ? static_cast<double>(bytes) / 1e6 / seconds : 0; }
+
+void print_input(const bench::Input& input, const std::vector<Figures>& rows) {
+    const std::size_t n = input.bytes.size();
+    std::printf("\n%s: %zu bytes\n", input.name.c_str(), n);
+    std::printf("  %-14s %10s %6s   %9s %9s   %9s %9s\n", "codec", "packed", "ratio", "pack", "expand", "pack",
+                "expand");
+    std::printf("  %-14s %10s %6s   %19s   %19s\n", "", "", "", "in memory, MB/s", "file to file, MB/s");
+    for (const Figures& r : rows)
+        std::printf("  %-14s %10zu %6.3f   %9.1f %9.1f   %9.1f %9.1f\n", r.codec.c_str(), r.packed,
+                    n ? static_cast<double>(r.packed) / static_cast<double>(n) : 0.0, mb_per_s(n, r.pack_memory),
+                    mb_per_s(n, r.expand_memory), mb_per_s(n, r.pack_file), mb_per_s(n, r.expand_file));
+    const Figures& ours = rows.front();
+    std::printf("  ours / peer, speed (above 1: ours is faster) and size (below 1: ours is smaller)\n");
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const Figures& p = rows[i];
+        std::printf("  %-14s %10.3f %6s   %9.2f %9.2f   %9.2f %9.2f\n", p.codec.c_str(),
+                    p.packed ? static_cast<double>(ours.packed) / static_cast<double>(p.packed) : 0.0, "",
+                    p.pack_memory / ours.pack_memory, p.expand_memory / ours.expand_memory,
+                    p.pack_file / ours.pack_file, p.expand_file / ours.expand_file);
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::pair<std::string, Bytes>> inputs;
-    for (int i = 1; i < argc; ++i) inputs.emplace_back(fs::path(argv[i]).filename().string(), read_all(argv[i]));
-    if (inputs.empty()) inputs.emplace_back("songbook (generated)", songbook(1 << 20));
+    int runs = 7;
+    std::vector<bench::Input> inputs;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+            continue;
+        }
+        const fs::path path = fs::absolute(argv[i]);
+        inputs.push_back({path.filename().string(), bench::read_whole_file(path)});
+    }
+    if (inputs.empty()) inputs = bench::default_inputs(FRETQUILL_SOURCE_DIR);
 
     std::string scratch = (fs::temp_directory_path() / "fretquill-bench-XXXXXX").string();
     if (!mkdtemp(scratch.data())) return 1;
     const fs::path home = fs::current_path();
     fs::current_path(scratch);
+    fs::create_directory("out");
 
-    std::printf("best of %d runs; speeds in MB/s of input, file read and write included\n\n", RUNS);
-    std::printf("%-24s %10s  %-10s %10s %7s %10s %10s\n", "input", "bytes", "codec", "packed", "ratio", "pack",
-                "expand");
-    bool all_intact = true;
-    for (const auto& [name, bytes] : inputs) {
-        const Result lh5 = measure_lh5(bytes);
-        const Result zlib = measure_zlib(bytes);
-        print_row(name, bytes.size(), "lh5", lh5);
-        print_row(name, bytes.size(), "zlib-6", zlib);
-        all_intact = all_intact && lh5.intact && zlib.intact;
+    std::printf("archive_bench: medians of %d runs; speeds in MB/s of unpacked bytes\n", runs);
+    const auto peers = bench::peer_codecs();
+    for (const auto& input : inputs) {
+        std::vector<Figures> rows{measure_lh5(input.bytes, runs)};
+        for (const auto& peer : peers) rows.push_back(measure_peer(peer, input.bytes, runs));
+        print_input(input, rows);
+        std::fflush(stdout);
     }
     fs::current_path(home);
     fs::remove_all(scratch);
-    return all_intact ? 0 : 1;
+    return 0;
 }
