@@ -1,0 +1,120 @@
+// fretquill-build: turns a folder tree of chord sheets and ChordPro files into a Fretquill library.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "tools/build/library_writer.hpp"
+#include "tools/build/song_tree.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace song_build;
+
+constexpr const char* usage_text =
+    "Usage: fretquill-build SONG_DIR [LIBRARY_DIR]\n"
+    "\n"
+    "Builds the Fretquill library files fql_1_0.idx and fql_1_0.dat in LIBRARY_DIR (default: the\n"
+    "current directory) from the song files under SONG_DIR. Folders are categories, the files of a\n"
+    "folder its songs: plain chord sheets (.txt, .tab, .crd, or no extension) and ChordPro files\n"
+    "(.cho, .chordpro, .chopro, .pro, or .crd with directives). An existing library is replaced only\n"
+    "by a finished one.\n"
+    "\n"
+    "Options:\n"
+    "  --help       show this help\n"
+    "  --version    show the version\n";
+
+int usage_error(const char* why) {
+    std::fprintf(stderr, "fretquill-build: %s\nTry 'fretquill-build --help'.\n", why);
+    return 2;
+}
+
+void report(const char* what, const std::string& text) { std::fprintf(stderr, "fretquill-build: %s%s\n", what, text.c_str()); }
+
+// One line, rewritten in place; only on a terminal, where it is seen and not logged.
+class ProgressLine {
+public:
+    ProgressLine() : shown_(isatty(STDERR_FILENO) != 0) {}
+    ~ProgressLine() {
+        if (shown_) std::fputs("\r\x1b[K", stderr);
+    }
+    void operator()(unsigned done, unsigned total, const Song& next) const {
+        if (!shown_) return;
+        std::string name = next.name.substr(0, 50);
+        std::fprintf(stderr, "\r\x1b[Kpacking %u/%u %s", done + 1, total, name.c_str());
+        std::fflush(stderr);
+    }
+
+private:
+    bool shown_;
+};
+
+bool usable_folder(const fs::path& path, const char* role) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error || !fs::is_directory(status)) {
+        std::fprintf(stderr, "fretquill-build: %s %s: %s\n", role, path.c_str(),
+                     error ? error.message().c_str() : "not a folder");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* operands[2] = {nullptr, nullptr};
+    int operand_count = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(usage_text, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("fretquill-build %s\n", FRETQUILL_VERSION);
+            return 0;
+        }
+        if (argv[i][0] == '-' && argv[i][1] != '\0') return usage_error("unknown option");
+        if (operand_count == 2) return usage_error("too many arguments");
+        operands[operand_count++] = argv[i];
+    }
+    if (operand_count == 0) return usage_error("missing SONG_DIR");
+
+    // Absolute from here on: the packing works from a folder of its own.
+    std::error_code error;
+    const fs::path song_dir = fs::absolute(operands[0], error);
+    const fs::path library_dir = fs::absolute(operands[1] ? operands[1] : ".", error);
+    if (!usable_folder(song_dir, "SONG_DIR")) return 1;
+    if (!usable_folder(library_dir, "LIBRARY_DIR")) return 1;
+
+    Library library;
+    ScanReport scan;
+    const bool checked = scan_song_tree(song_dir, library, scan);
+    for (const std::string& warning : scan.warnings) report("warning: ", warning);
+    for (const std::string& problem : scan.problems) report("", problem);
+    if (!checked) {
+        std::fprintf(stderr, "fretquill-build: nothing written\n");
+        return 1;
+    }
+
+    std::uintmax_t bytes_out = 0;
+    std::string failure;
+    bool written;
+    {
+        ProgressLine progress;
+        written = write_library(library, library_dir, progress, bytes_out, failure);
+    }
+    if (!written) {
+        report("", failure);
+        std::fprintf(stderr, "fretquill-build: the library in %s is unchanged\n", library_dir.c_str());
+        return 1;
+    }
+    std::printf("%s: %u songs in %u categories, %u other files skipped; %ju bytes in, %ju bytes out\n",
+                library_dir.c_str(), library.songs, library.categories, library.skipped_files, library.bytes_in,
+                bytes_out);
+    return 0;
+}
