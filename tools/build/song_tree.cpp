@@ -61,10 +61,13 @@ std::size_t viewer_lines(const std::string& text) {
 void make_song_names_unique(Folder& folder, Walk& walk) {
     std::stable_sort(folder.songs.begin(), folder.songs.end(),
                      [](const Song& a, const Song& b) { return a.name < b.name; });
-    for (std::size_t i = 1; i < folder.songs.size(); ++i) {
+    std::string previous;  // as it was named before any renaming
+    for (std::size_t i = 0; i < folder.songs.size(); ++i) {
         Song& song = folder.songs[i];
-        if (song.name != folder.songs[i - 1].name) continue;
         const std::string first = song.name;
+        const bool repeated = i > 0 && first == previous;
+        previous = first;
+        if (!repeated) continue;
         auto taken = [&](const std::string& name) {
             return std::any_of(folder.songs.begin(), folder.songs.end(),
                                [&](const Song& other) { return &other != &song && other.name == name; });
