@@ -59,13 +59,14 @@ TEST_F(BuildTool, WritesEveryRecordAndEverySongByteForByte) {
         {"Rock/Beatles/let.cho", "{title: Let It Be}\nWhen I [C]find myself\n"},
         {"Jazz/Summertime.TAB", "e|--0--|\n"},
         {"Jazz/cover.jpg", "\xFF\xD8"},
+        {"Jazz/program", std::string("\x7F" "ELF\0\0", 6)},
         {"Jazz/.hidden.txt", "not a song"},
         {"Empty/Deeper/notes.pdf", "%PDF"},
     });
     auto result = build(songs, library);
     ASSERT_EQ(result.exit_status, 0) << result.err;
     EXPECT_EQ(result.err, "");  // not a terminal: no progress line
-    EXPECT_NE(result.out.find("4 songs in 4 categories, 2 other files skipped"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("4 songs in 4 categories, 3 other files skipped"), std::string::npos) << result.out;
     EXPECT_EQ(names_in(library), (std::vector<std::string>{"fql_1_0.dat", "fql_1_0.idx"}));
 
     const auto levels = read_library(library);

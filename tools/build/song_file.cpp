@@ -67,6 +67,8 @@ bool read_song(const std::filesystem::path& path, SongKind kind, SongText& song)
     std::string raw;
     if (!read_whole_file(path, raw)) return false;
     song.bytes_read = raw.size();
+    song.binary = raw.find('\0') != std::string::npos;
+    if (song.binary) return true;
     std::string text;
     song.replaced = utf8_to_cp437(raw, TextUse::song, text);
 

@@ -27,9 +27,11 @@ struct SongText {
     std::string text;         // the chord sheet, in code page 437
     unsigned replaced = 0;    // characters of the text and the name that became "?"
     std::uintmax_t bytes_read = 0;
+    bool binary = false;      // holds a NUL byte, so it is no text at all (a program, a picture)
 };
 
-// Reads and converts one song; false, with errno set, when the file cannot be read.
+// Reads and converts one song; false, with errno set, when the file cannot be read. A binary file
+// is read but not converted.
 bool read_song(const std::filesystem::path& path, SongKind kind, SongText& song);
 
 }  // namespace song_build

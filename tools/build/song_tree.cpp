@@ -91,6 +91,10 @@ void add_song(const fs::path& where, SongKind kind, Folder& folder, Walk& walk) 
         walk.problem(where, std::string("cannot read: ") + std::strerror(errno));
         return;
     }
+    if (text.binary) {
+        ++walk.library.skipped_files;
+        return;
+    }
     if (text.replaced != 0) walk.warning(where, replaced_warning(text.replaced));
     if (text.name.size() > SONG_NAME_MAX)
         walk.problem(where, "song name " + in_quotes(text.name) + " is " + std::to_string(text.name.size()) +
