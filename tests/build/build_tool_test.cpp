@@ -275,6 +275,10 @@ TEST_F(BuildTool, LibraryDirDefaultsToTheCurrentDirectory) {
     fs::current_path(library);
     auto result = run_command(build_bin + " ../songs");
     ASSERT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(result.out, library.string() + ": 1 song in 1 category, 0 other files skipped; 2 bytes in, " +
+                              std::to_string(fs::file_size(library / "fql_1_0.idx") +
+                                             fs::file_size(library / "fql_1_0.dat")) +
+                              " bytes out\n");
     EXPECT_EQ(names_in(library), (std::vector<std::string>{"fql_1_0.dat", "fql_1_0.idx"}));
     fs::current_path(dir.path());
 }

@@ -33,7 +33,9 @@ int usage_error(const char* why) {
     return 2;
 }
 
-void report(const char* what, const std::string& text) { std::fprintf(stderr, "fretquill-build: %s%s\n", what, text.c_str()); }
+void report(const char* what, const std::string& text) {
+    std::fprintf(stderr, "fretquill-build: %s%s\n", what, text.c_str());
+}
 
 // One line, rewritten in place; only on a terminal, where it is seen and not logged.
 class ProgressLine {
@@ -52,6 +54,18 @@ public:
 private:
     bool shown_;
 };
+
+std::string counted(std::uintmax_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// "songs/./" and "songs" name one folder, and messages should show it the one way.
+fs::path absolute_folder(const char* argument) {
+    std::error_code error;
+    fs::path path = fs::absolute(argument, error).lexically_normal();
+    if (!path.has_filename() && path != path.root_path()) path = path.parent_path();
+    return path;
+}
 
 bool usable_folder(const fs::path& path, const char* role) {
     std::error_code error;
@@ -85,9 +99,8 @@ int main(int argc, char** argv) {
     if (operand_count == 0) return usage_error("missing SONG_DIR");
 
     // Absolute from here on: the packing works from a folder of its own.
-    std::error_code error;
-    const fs::path song_dir = fs::absolute(operands[0], error);
-    const fs::path library_dir = fs::absolute(operands[1] ? operands[1] : ".", error);
+    const fs::path song_dir = absolute_folder(operands[0]);
+    const fs::path library_dir = absolute_folder(operands[1] ? operands[1] : ".");
     if (!usable_folder(song_dir, "SONG_DIR")) return 1;
     if (!usable_folder(library_dir, "LIBRARY_DIR")) return 1;
 
@@ -113,8 +126,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fretquill-build: the library in %s is unchanged\n", library_dir.c_str());
         return 1;
     }
-    std::printf("%s: %u songs in %u categories, %u other files skipped; %ju bytes in, %ju bytes out\n",
-                library_dir.c_str(), library.songs, library.categories, library.skipped_files, library.bytes_in,
-                bytes_out);
+    std::printf("%s: %s in %s, %s skipped; %s in, %s out\n", library_dir.c_str(),
+                counted(library.songs, "song", "songs").c_str(),
+                counted(library.categories, "category", "categories").c_str(),
+                counted(library.skipped_files, "other file", "other files").c_str(),
+                counted(library.bytes_in, "byte", "bytes").c_str(), counted(bytes_out, "byte", "bytes").c_str());
     return 0;
 }
