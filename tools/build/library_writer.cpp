@@ -93,7 +93,10 @@ bool write_data_and_index(const Library& library, const PackProgress& progress, 
         index += static_cast<char>(level.path.size());
         index += level.path;
         for (const Song& song : level.songs) {
-            if (progress) progress(done, library.songs, song);
+            if (progress && !progress(done, library.songs, song)) {
+                error = "interrupted";
+                return false;
+            }
             if (!pack_text(song.text, SONG_MEMBER, archive_bytes)) {
                 error = failure("cannot pack " + song.source.string());
                 return false;

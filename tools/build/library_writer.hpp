@@ -14,8 +14,9 @@ namespace song_build {
 inline constexpr const char* INDEX_ARCHIVE_NAME = "fql_1_0.idx";
 inline constexpr const char* DATA_FILE_NAME = "fql_1_0.dat";
 
-// Told before each song is packed: how many are done, of how many, and which comes next.
-using PackProgress = std::function<void(unsigned done, unsigned total, const Song& next)>;
+// Told before each song is packed: how many are done, of how many, and which comes next. Returning
+// false stops the build there, as a failure.
+using PackProgress = std::function<bool(unsigned done, unsigned total, const Song& next)>;
 
 // Builds both files in a scratch folder inside library_dir and then puts them in place. On failure
 // (false, with the reason in error) library_dir holds exactly what it held before.

@@ -1,6 +1,8 @@
 // fretquill-build: turns a folder tree of chord sheets and ChordPro files into a Fretquill library.
+#include <signal.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -37,6 +39,19 @@ void report(const char* what, const std::string& text) {
     std::fprintf(stderr, "fretquill-build: %s%s\n", what, text.c_str());
 }
 
+// Ctrl-C, a hang-up or a kill only raise this flag; the build stops between two songs, so that the
+// scratch folder is removed on the way out like on any other failure.
+volatile std::sig_atomic_t stop_signal = 0;
+
+void note_stop_signal(int signal_number) { stop_signal = signal_number; }
+
+void catch_stop_signals() {
+    struct sigaction action = {};
+    action.sa_handler = note_stop_signal;
+    sigemptyset(&action.sa_mask);
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
+}
+
 // One line, rewritten in place; only on a terminal, where it is seen and not logged.
 class ProgressLine {
 public:
@@ -44,11 +59,13 @@ public:
     ~ProgressLine() {
         if (shown_) std::fputs("\r\x1b[K", stderr);
     }
-    void operator()(unsigned done, unsigned total, const Song& next) const {
-        if (!shown_) return;
+    bool operator()(unsigned done, unsigned total, const Song& next) const {
+        if (stop_signal != 0) return false;
+        if (!shown_) return true;
         std::string name = next.name.substr(0, 50);
         std::fprintf(stderr, "\r\x1b[Kpacking %u/%u %s", done + 1, total, name.c_str());
         std::fflush(stderr);
+        return true;
     }
 
 private:
@@ -104,14 +121,15 @@ int main(int argc, char** argv) {
     if (!usable_folder(song_dir, "SONG_DIR")) return 1;
     if (!usable_folder(library_dir, "LIBRARY_DIR")) return 1;
 
+    catch_stop_signals();
     Library library;
     ScanReport scan;
     const bool checked = scan_song_tree(song_dir, library, scan);
     for (const std::string& warning : scan.warnings) report("warning: ", warning);
     for (const std::string& problem : scan.problems) report("", problem);
-    if (!checked) {
+    if (!checked || stop_signal != 0) {
         std::fprintf(stderr, "fretquill-build: nothing written\n");
-        return 1;
+        return stop_signal != 0 ? 128 + stop_signal : 1;
     }
 
     std::uintmax_t bytes_out = 0;
@@ -124,7 +142,7 @@ int main(int argc, char** argv) {
     if (!written) {
         report("", failure);
         std::fprintf(stderr, "fretquill-build: the library in %s is unchanged\n", library_dir.c_str());
-        return 1;
+        return stop_signal != 0 ? 128 + stop_signal : 1;
     }
     std::printf("%s: %s in %s, %s skipped; %s in, %s out\n", library_dir.c_str(),
                 counted(library.songs, "song", "songs").c_str(),
