@@ -262,6 +262,7 @@ TEST_F(BuildTool, CommandLine) {
         {"missing", 1, "SONG_DIR " + (dir.path() / "missing").string() + ": No such file or directory"},
         {"plain-file", 1, "SONG_DIR " + (dir.path() / "plain-file").string() + ": not a folder"},
         {". missing", 1, "LIBRARY_DIR " + (dir.path() / "missing").string() + ": No such file or directory"},
+        {"-- -songs", 1, "SONG_DIR " + (dir.path() / "-songs").string() + ": No such file or directory"},
     };
     for (const Case& c : cases) {
         auto result = run_command(build_bin + " " + c.arguments);

@@ -39,7 +39,7 @@ void report(const char* what, const std::string& text) {
     std::fprintf(stderr, "fretquill-build: %s%s\n", what, text.c_str());
 }
 
-// Ctrl-C, a hang-up or a kill only raise this flag; the build stops between two songs, so that the
+// Ctrl-C, a hang-up or a terminate signal only raise this flag; the build stops between two songs, so that the
 // scratch folder is removed on the way out like on any other failure.
 volatile std::sig_atomic_t stop_signal = 0;
 
@@ -100,18 +100,26 @@ bool usable_folder(const fs::path& path, const char* role) {
 int main(int argc, char** argv) {
     const char* operands[2] = {nullptr, nullptr};
     int operand_count = 0;
+    bool options_done = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(usage_text, stdout);
-            return 0;
+        const char* argument = argv[i];
+        if (!options_done && argument[0] == '-' && argument[1] != '\0') {
+            if (std::strcmp(argument, "--") == 0) {
+                options_done = true;
+                continue;
+            }
+            if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
+                std::fputs(usage_text, stdout);
+                return 0;
+            }
+            if (std::strcmp(argument, "--version") == 0) {
+                std::printf("fretquill-build %s\n", FRETQUILL_VERSION);
+                return 0;
+            }
+            return usage_error("unknown option");
         }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("fretquill-build %s\n", FRETQUILL_VERSION);
-            return 0;
-        }
-        if (argv[i][0] == '-' && argv[i][1] != '\0') return usage_error("unknown option");
         if (operand_count == 2) return usage_error("too many arguments");
-        operands[operand_count++] = argv[i];
+        operands[operand_count++] = argument;
     }
     if (operand_count == 0) return usage_error("missing SONG_DIR");
 
