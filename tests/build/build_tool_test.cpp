@@ -61,6 +61,7 @@ TEST_F(BuildTool, WritesEveryRecordAndEverySongByteForByte) {
         {"Jazz/cover.jpg", "\xFF\xD8"},
         {"Jazz/program", std::string("\x7F" "ELF\0\0", 6)},
         {"Jazz/.hidden.txt", "not a song"},
+        {".git/HEAD", "ref: refs/heads/main\n"},
         {"Empty/Deeper/notes.pdf", "%PDF"},
     });
     auto result = build(songs, library);
