@@ -242,6 +242,16 @@ TEST_F(BuildTool, UnreadableSongIsRefused) {
     EXPECT_TRUE(fs::is_empty(library));
 }
 
+TEST_F(BuildTool, ProgressLineOnlyOnATerminal) {
+    write_tree(songs, {{"Folk/A.txt", "a\n"}, {"Folk/B.txt", "b\n"}});
+    // script gives the program a terminal and copies everything it writes there.
+    auto result = run_command("script -qec \"" + build_bin + " songs library\" /dev/null");
+    ASSERT_EQ(result.exit_status, 0) << result.out;
+    const std::string expected_start = "\r\x1b[Kpacking 1/2 A\r\x1b[Kpacking 2/2 B\r\x1b[K";
+    EXPECT_EQ(result.out.substr(0, expected_start.size()), expected_start);
+    EXPECT_NE(result.out.find("2 songs in 1 category"), std::string::npos) << result.out;
+}
+
 TEST_F(BuildTool, CommandLine) {
     auto help = run_command(build_bin + " --help");
     EXPECT_EQ(help.exit_status, 0);
