@@ -60,7 +60,7 @@ TEST_F(Expand, StoredDataIsCopiedInChunksOf8192) {
 }
 
 TEST_F(Expand, EmptyMembersCreateEmptyFiles) {
-    write_file("test.lzh", archive_of({stored("empty.txt", ""), packed("empty.bin", {}, 0), stored("b.txt", "b")}));
+    write_file("test.lzh", archive_of({stored("empty.txt", ""), packed("empty.bin", {}, {}), stored("b.txt", "b")}));
     EXPECT_EQ(expand_archive_file("test.lzh"), 0);
     EXPECT_TRUE(fs::exists("empty.txt"));
     EXPECT_TRUE(fs::exists("empty.bin"));
