@@ -116,4 +116,39 @@ TEST(ArcPack, InputOfFourGibibytesIsRefused) {
     EXPECT_EQ(test_support::read_file("out.lzh"), Bytes({'o', 'l', 'd'}));
 }
 
+// A file that has to be stored is read twice. When its size changes in between (here exactly then,
+// through a preloaded shim), the stored data no longer agrees with the first pass: refused, and the
+// old archive stays. Resizing to the same size shows that the shim alone changes nothing.
+TEST(ArcPack, InputThatChangesSizeBeforeTheStoredPassIsRefused) {
+    struct Case { const char* what; std::size_t size_at_rewind; int status; };
+    const Case cases[] = {
+        {"size unchanged", 20000, 0},
+        {"cut short", 100, 1},
+        {"grown", 30000, 1},
+    };
+    const Bytes input = random_bytes(20000);
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        test_support::write_file("song.txt", input);
+        test_support::write_file("out.lzh", std::string("old archive"));
+        // The sanitizers' runtime would object to a library loaded before it; the shim is harmless.
+        auto r = run_command("ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" LD_PRELOAD=" +
+                             std::string(FRETQUILL_RESIZE_SHIM) + " FRETQUILL_RESIZE_ON_REWIND=song.txt:" +
+                             std::to_string(c.size_at_rewind) + " " + arc + " pack out.lzh song.txt");
+        EXPECT_EQ(r.exit_status, c.status) << c.what;
+        EXPECT_EQ(entries(), (std::set<std::string>{"out.lzh", "song.txt"})) << c.what;
+        EXPECT_EQ(std::filesystem::file_size("song.txt"), c.size_at_rewind) << c.what << ": the shim did not run";
+        if (c.status == 0) {
+            Member m = parse_member(test_support::read_file("out.lzh"));
+            EXPECT_EQ(m.method, "-lh0-") << c.what;
+            EXPECT_EQ(m.data, input) << c.what;
+            EXPECT_TRUE(m.ends_with_marker) << c.what;
+        } else {
+            EXPECT_EQ(r.err, "fretquill-arc: cannot pack song.txt into out.lzh\n") << c.what;
+            EXPECT_EQ(test_support::read_file("out.lzh"), Bytes({'o', 'l', 'd', ' ', 'a', 'r', 'c', 'h', 'i', 'v', 'e'}))
+                << c.what;
+        }
+    }
+}
+
 }  // namespace
