@@ -32,9 +32,7 @@ BeforeFatalMessage before_fatal_message = nullptr;
 
 // temp_name is set only while an archive is being built.
 void discard_unfinished_archive() {
-    if (temp_name[0] == '\0') return;
-    pack_abort_cleanup();
-    temp_name[0] = '\0';
+    if (temp_name[0] != '\0') pack_abort_cleanup();
 }
 
 }  // namespace
