@@ -85,6 +85,10 @@ TEST(ArcHostile, DamagedAndHostileArchives) {
         {"a CRLF replacement name is the name",
          {stored("no-such-dir/one.txt", "one"), stored("no-such-dir/two.txt", "two"), stored("after.txt", "after")},
          "typed.txt\r\n\r\n", 0, "", {{"typed.txt", "one"}, {"after.txt", "after"}}},
+        {"CRLF replacement names at the 230-character limit",
+         {stored("no-such-dir/one.txt", "one"), stored("no-such-dir/two.txt", "two")},
+         std::string(229, 'a') + "\r\n" + std::string(230, 'b') + "\r\n", 0, "",
+         {{std::string(229, 'a'), "one"}, {std::string(230, 'b'), "two"}}},
     };
     for (const HostileCase& c : cases) {
         test_support::ScratchDir dir;
