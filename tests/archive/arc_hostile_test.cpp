@@ -76,7 +76,7 @@ TEST(ArcHostile, DamagedAndHostileArchives) {
          {stored("test.lzh", "the member"), stored("after.txt", "after")},
          "test.lzh\ntyped.txt\n", 0, "", {{"typed.txt", "the member"}, {"after.txt", "after"}}},
         {"a name through a symlinked directory",
-         {stored("outside/escaped.txt", "no"), stored("sub/../outside/x", "no"), stored("after.txt", "after")},
+         {stored("outside/escaped.txt", "no"), stored(".//outside/escaped.txt", "no"), stored("after.txt", "after")},
          "", 0, "", {{"after.txt", "after"}}},
         {"piped replacement names that leave the directory are refused like stored ones",
          {stored("no-such-dir/song.txt", song), stored("after.txt", "after")},
