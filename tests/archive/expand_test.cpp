@@ -60,7 +60,7 @@ TEST_F(Expand, StoredDataIsCopiedInChunksOf8192) {
 }
 
 TEST_F(Expand, EmptyMembersCreateEmptyFiles) {
-    write_file("test.lzh", archive_of({stored("empty.txt", ""), packed("empty.bin", {}, 0), stored("b.txt", "b")}));
+    write_file("test.lzh", archive_of({stored("empty.txt", ""), packed("empty.bin", {}, {}), stored("b.txt", "b")}));
     EXPECT_EQ(expand_archive_file("test.lzh"), 0);
     EXPECT_TRUE(fs::exists("empty.txt"));
     EXPECT_TRUE(fs::exists("empty.bin"));
@@ -184,6 +184,23 @@ TEST_F(ExpandWithTypedNames, TypedNameIsUsedUntilOneOpens) {
     EXPECT_EQ(reads, 2u);
     EXPECT_EQ(read_file("typed.txt"), bytes_of("found"));
     EXPECT_EQ(read_file("b.txt"), bytes_of("next"));
+}
+
+// Only what is expanded is checked against its CRC: members passed over, whatever their CRC field
+// says, end nothing.
+TEST_F(ExpandWithTypedNames, MembersPassedOverAreNotChecked) {
+    type({""});
+    write_file("test.lzh", archive_of({with_wrong_crc(with_method(stored("six.txt", "not expanded"), "-lh6-")),
+                                       with_wrong_crc(stored("../up.txt", "unsafe name")),
+                                       with_wrong_crc(stored("missing-dir/a.txt", "skipped by the empty line")),
+                                       stored("after.txt", "after")}));
+    EXPECT_EQ(expand_archive_file("test.lzh"), 0);
+    EXPECT_EQ(reads, 1u);
+    EXPECT_EQ(read_file("after.txt"), bytes_of("after"));
+
+    write_file("test.lzh", archive_of({with_wrong_crc(stored("other.txt", "not the accepted name")), stored("song.txt", "song")}));
+    EXPECT_EQ(expand_archive_file("test.lzh", "song.txt"), 0);
+    EXPECT_EQ(read_file("song.txt"), bytes_of("song"));
 }
 
 TEST_F(ExpandWithTypedNames, ReplacementNamesAreAtMost230Characters) {
