@@ -1,6 +1,7 @@
 // Member files are opened by walking the name one directory at a time with openat, each directory
 // relative to the one before it and refused when it is a symbolic link: a path handed to fopen
-// whole would follow any link on its way. The file itself is created without truncation first, so
+// whole would follow any link on its way. The file itself is not followed either, so a link left in
+// the directory under a member's name cannot send the member's bytes elsewhere. The file itself is created without truncation first, so
 // that it can be compared with the archive before a single byte of it is lost.
 #include "archive/member_file.hpp"
 
@@ -75,7 +76,7 @@ std::FILE* member_file_create(const char* name) {
     }
     if (*part == '\0') return nullptr;  // a name ending in "/" names a directory
 
-    Descriptor file(openat(directory.get(), part, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666));
+    Descriptor file(openat(directory.get(), part, O_WRONLY | O_CREAT | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (file.get() < 0 || is_archive_being_read(file.get())) return nullptr;
     struct stat info;
     if (fstat(file.get(), &info) != 0) return nullptr;

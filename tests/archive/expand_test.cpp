@@ -1,8 +1,10 @@
 // The expansion driver: chunked writing of stored members, member files that cannot be created, and
 // member names that would reach outside the current directory.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -75,13 +77,21 @@ TEST_F(Expand, ExistingFileIsReplaced) {
     EXPECT_EQ(read_file("song.txt"), bytes_of("short now"));
 }
 
+// Expands test.lzh in a child process whose files may not grow past limit bytes: writes beyond it
+// fail as on a full disk (SIGXFSZ ignored).
+void expand_under_file_size_limit(rlim_t limit) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit r{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &r);
+    expand_archive_file("test.lzh");
+    std::_Exit(0);
+}
+
 TEST_F(Expand, ShortWriteEndsWithUnableToWrite) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    fs::create_symlink("/dev/full", "full.txt");
     // 9000 bytes fail in a chunk's write; 100 bytes sit in the stream's buffer until the close.
     for (std::size_t size : {9000u, 100u}) {
         write_file("test.lzh", archive_of({stored("full.txt", song_bytes(size))}));
-        EXPECT_EXIT(expand_archive_file("test.lzh"), testing::ExitedWithCode(1), "^\nUnable to write\n$")
+        EXPECT_EXIT(expand_under_file_size_limit(size / 2), testing::ExitedWithCode(1), "^\nUnable to write\n$")
             << size << " bytes";
     }
 }
@@ -166,6 +176,19 @@ protected:
     }
     void TearDown() override { set_line_reader(nullptr); }
 };
+
+// A symbolic link under a member's name is a file that cannot be created: whatever it points at
+// stays as it was.
+TEST_F(ExpandWithTypedNames, LinkUnderTheMemberNameIsNotFollowed) {
+    type({""});  // asked for another name, the user gives none
+    write_file("target.txt", "precious");
+    fs::create_symlink("target.txt", "song.txt");
+    write_file("test.lzh", archive_of({stored("song.txt", "overwritten"), stored("after.txt", "after")}));
+    EXPECT_EQ(expand_archive_file("test.lzh"), 0);
+    EXPECT_EQ(read_file("target.txt"), bytes_of("precious"));
+    EXPECT_TRUE(fs::is_symlink("song.txt"));
+    EXPECT_EQ(read_file("after.txt"), bytes_of("after"));
+}
 
 TEST_F(ExpandWithTypedNames, EmptyLineSkipsTheMember) {
     type({""});
