@@ -16,7 +16,8 @@ int expand_archive_file(const char* path);
 int expand_archive_file(const char* path, const char* accepted_name);
 
 // 0 when the archive was built and moved to archive_path, -1 when it was not (archive_path is then
-// untouched).
+// untouched, and no temporary file is left). An input of 4 GiB or more, which the header's 32-bit
+// sizes cannot describe, is refused with errno EFBIG.
 int compress_file_to_archive(const char* archive_path, const char* input_path);
 
 }  // namespace archive

@@ -4,12 +4,22 @@
 // The temporary file is created atomically (mkstemp) in the target's own directory: nobody can take
 // the name between choosing and opening it, and the final rename never crosses a file system. The
 // rename replaces the target in one step, so there is no moment without an archive.
+//
+// The header's sizes are 32 bits wide: an input of 4 GiB or more is refused (EFBIG) before anything is
+// written, and one that grows past that while it is read is refused once the pass has shown it. A
+// member that has to be stored is read a second time; when the input has changed size since the
+// first pass, the sizes and the bytes would no longer agree and the member is refused as well.
+//
+// Until it is committed, the temporary archive's name stays in temp_name: a return removes the file
+// through the guard below, and fatal_exit removes it before the program ends.
 #include "archive/compress.hpp"
 
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -23,6 +33,29 @@ namespace archive {
 namespace {
 
 constexpr char TEMP_PATTERN[] = ".fqarc-XXXXXX";
+constexpr long long SIZE_FIELD_MAX = UINT32_MAX;
+
+// The size of the file behind the stream, or -1 when it is not a regular file (a pipe, a device) and
+// so has no size to go by.
+long long regular_file_size(std::FILE* stream) {
+    struct stat info;
+    if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    return info.st_size;
+}
+
+// After a pass over a regular input, the stream stands after every byte read: the count that
+// unpacked_size must equal. It does not when the count has wrapped at 4 GiB.
+bool sizes_describe_input(long long size_at_open) {
+    if (size_at_open < 0) return true;
+    const long long position = ftello(src_stream);
+    return position < 0 || (position <= SIZE_FIELD_MAX && static_cast<std::uint32_t>(position) == unpacked_size);
+}
+
+// The stored pass read the same input as the packing attempt: never less than the attempt had read
+// (its abandoned data would otherwise outlast the stored data), and no change of the file's size.
+bool stored_pass_agrees(std::uint32_t read_by_attempt, long long size_at_open) {
+    return unpacked_size >= read_by_attempt && regular_file_size(src_stream) == size_at_open;
+}
 
 // Creates and opens the temporary archive in the directory of archive_path; fills temp_name.
 std::FILE* temp_archive_open(const char* archive_path) {
@@ -51,17 +84,20 @@ std::FILE* temp_archive_open(const char* archive_path) {
     return stream;
 }
 
-// Closes what a build has open and removes the unfinished temporary archive, unless committed.
+// Closes what a build has open and removes the unfinished temporary archive, unless committed. The
+// errno that explains a failure outlives the clean-up.
 class ArchiveBuild {
 public:
     ArchiveBuild() = default;
     ArchiveBuild(const ArchiveBuild&) = delete;
     ArchiveBuild& operator=(const ArchiveBuild&) = delete;
     ~ArchiveBuild() {
+        const int why = errno;
         if (arc_stream) std::fclose(arc_stream);
         arc_stream = nullptr;
         if (!committed_ && temp_name[0] != '\0') pack_abort_cleanup();
         temp_name[0] = '\0';
+        errno = why;
     }
     void commit() { committed_ = true; }
 
@@ -78,6 +114,10 @@ int compress_file_to_archive(const char* archive_path, const char* input_path) {
     arc_stream = std::fopen(input_path, "rb");
     if (!arc_stream) return -1;
     ArchiveBuild build;
+    if (regular_file_size(arc_stream) > SIZE_FIELD_MAX) {
+        errno = EFBIG;
+        return -1;
+    }
     out_stream = temp_archive_open(archive_path);
     if (!out_stream) return -1;
 
@@ -98,6 +138,7 @@ int pack_member() {
     src_stream = std::fopen(member_name(), "rb");
     if (!src_stream) return 0;
     std::setvbuf(src_stream, in_stream_buffer, _IOFBF, STREAM_BUFFER_BYTES);
+    const long long size_at_open = regular_file_size(src_stream);
     const long header_place = std::ftell(out_stream);
     const std::size_t name_length = std::strlen(member_name());
     member_header.header_bytes[HDR_NAME_LENGTH] = static_cast<std::uint8_t>(name_length);
@@ -114,17 +155,25 @@ int pack_member() {
     // An input that cannot be read again from its start (a pipe) cannot be stored; a read error
     // would pass for the end of the file. Either would otherwise pack a truncated member.
     bool read_failed = false;
+    bool input_changed = false;
     if (cannot_shrink != 0) {
+        const std::uint32_t read_by_attempt = unpacked_size;
         member_header.header_bytes[HDR_METHOD_DIGIT] = '0';
         read_failed = std::fseek(src_stream, 0, SEEK_SET) != 0;
         std::fseek(out_stream, data_place, SEEK_SET);
-        if (!read_failed) member_store_raw();
+        if (!read_failed) {
+            member_store_raw();
+            input_changed = !stored_pass_agrees(read_by_attempt, size_at_open);
+        }
     }
     member_crc = running_crc;
     read_failed = read_failed || std::ferror(src_stream) != 0;
+    const bool too_large = !read_failed && !sizes_describe_input(size_at_open);
     std::fclose(src_stream);
     src_stream = nullptr;
-    if (read_failed) return 0;
+    if (too_large) errno = EFBIG;
+    else if (input_changed) errno = 0;  // no system error explains it; the caller says only that it failed
+    if (read_failed || input_changed || too_large) return 0;
 
     const std::uint8_t h = member_header.header_length;
     header_put_le(HDR_PACKED_SIZE, 4, packed_size);

@@ -6,9 +6,13 @@
 // a stored member, the end of the bit input's fetching for a packed one. The next header is read from
 // there, without a seek.
 //
+// Every member that is expanded is checked against the CRC-16 in its header once its last chunk is
+// written, so damaged data that still decodes does not pass as a good file. Members passed over (an
+// unsupported method, a name that may not be written) are not expanded and so not checked.
+//
 // Member names are data from outside that decide where a file is written: a name that is absolute or
-// has a ".." component is not written at all, so that no archive can reach outside the current
-// directory.
+// has a ".." component is not written at all, and the file is created by member_file_create, which
+// keeps it inside the current directory and off the archive itself.
 #include "archive/expand.hpp"
 
 #include <cstdio>
@@ -19,30 +23,21 @@
 #include "archive/fatal.hpp"
 #include "archive/header_fields.hpp"
 #include "archive/lh5_decoder.hpp"
+#include "archive/member_file.hpp"
 #include "archive/member_header.hpp"
 #include "archive/module_state.hpp"
 
 namespace archive {
 namespace {
 
-bool stays_in_current_directory(const char* name) {
-    if (name[0] == '/') return false;
-    for (const char* part = name;;) {
-        const char* end = std::strchr(part, '/');
-        const std::size_t length = end ? static_cast<std::size_t>(end - part) : std::strlen(part);
-        if (length == 2 && part[0] == '.' && part[1] == '.') return false;
-        if (!end) return true;
-        part = end + 1;
-    }
-}
-
-// Opens the member's file for writing, asking standard input for another name while that fails.
-// Returns false when the member is to be passed over.
+// Opens the member's file for writing, asking standard input for another name while that fails; a
+// typed name is held to the same rules as a stored one. Returns false when the member is to be
+// passed over.
 bool open_member_file() {
     const char* name = member_name();
     if (accepted_member_name && std::strcmp(name, accepted_member_name) != 0) return false;
-    if (!stays_in_current_directory(name)) return false;
-    while (!(out_stream = std::fopen(name, "wb"))) {
+    if (!name_stays_in_current_directory(name)) return false;
+    while (!(out_stream = member_file_create(name))) {
         if (stdin_read_line(replacement_name, NAME_MAX_LEN) == 0) return false;
         name = replacement_name;
     }
@@ -108,6 +103,8 @@ void member_expand() {
         unpacked_size -= n;
     }
     close_member_file();
+    // The file stays as written, like the chunks before any other fatal message.
+    if (running_crc != member_crc) fatal_exit("CRC error");
 }
 
 int expand_archive_file(const char* path, const char* accepted_name) {

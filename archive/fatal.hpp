@@ -5,12 +5,14 @@
 
 namespace archive {
 
-// Writes a line feed, the message and a line feed to standard error and exits with status 1.
-// Every caller passes one fixed message.
+// Writes a line feed, the message and a line feed to standard error and exits with status 1. An
+// archive still being built has its temporary file removed first. Every caller passes one fixed
+// message.
 [[noreturn]] void fatal_exit(const char* format, ...);
 
 // Reads one line from standard input, keeping at most max_chars characters (the rest of a longer
-// line is read and dropped) and a NUL after them; returns the count kept. The line feed is not kept.
+// line is read and dropped) and a NUL after them; returns the count kept. The line feed is not kept,
+// nor a carriage return right before it.
 std::size_t stdin_read_line(char* dest, std::size_t max_chars);
 
 // Seams for a full-screen front end. A program that has the terminal in raw mode installs a line

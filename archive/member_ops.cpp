@@ -49,6 +49,7 @@ void pack_abort_cleanup() {
     if (out_stream) std::fclose(out_stream);
     out_stream = nullptr;
     std::remove(temp_name);
+    temp_name[0] = '\0';  // the name is free again: never remove it twice
 }
 
 }  // namespace archive

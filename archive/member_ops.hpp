@@ -16,7 +16,7 @@ int wildcard_match(const char* name, const char* pattern);
 // fourth word onward are name patterns); a list of exactly three words selects every name.
 int name_selected(int count, const char* const* list);
 
-// Closes out_stream and deletes the temporary archive named by temp_name.
+// Closes out_stream and deletes the temporary archive named by temp_name, which is then cleared.
 void pack_abort_cleanup();
 
 }  // namespace archive

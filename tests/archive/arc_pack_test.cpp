@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "tests/archive/pack_helpers.hpp"
 
@@ -12,6 +13,13 @@ using test_support::run_command;
 using test_support::ScratchDir;
 
 const std::string arc = FRETQUILL_ARC_BIN;
+namespace fs = std::filesystem;
+
+std::set<std::string> entries() {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(".")) names.insert(e.path().filename().string());
+    return names;
+}
 
 TEST(ArcPack, PacksAFileUnderTheNameAsGiven) {
     ScratchDir dir;
@@ -64,6 +72,83 @@ TEST(ArcPack, InputFromAPipe) {
     EXPECT_EQ(m.method, "-lh5-");
     EXPECT_EQ(m.unpacked, input.size());
     EXPECT_EQ(m.crc, crc16_of(input));
+}
+
+// Real write faults: the shell limits the size of every file the tool writes (ulimit -f counts
+// 512-byte blocks), and ignores SIGXFSZ so that writes past the limit fail as on a full disk instead
+// of killing the tool. Whichever way packing ends, the old archive stays and no temporary file does.
+TEST(ArcPack, WriteFaultsLeaveTheOldArchiveAndNoTemporaryFile) {
+    struct Case { const char* what; Bytes input; int blocks; const char* err; };
+    const Case cases[] = {
+        {"stored data cut short", random_bytes(100000), 58, "\nUnable to write\n"},
+        {"stored data: not even the first chunk", random_bytes(100000), 1, "\nUnable to write\n"},
+        {"packed data cut short", song_text(400000), 58, "fretquill-arc: cannot pack song.txt into out.lzh: File too large\n"},
+        {"packed data: only the close fails", song_text(3000), 1,
+         "fretquill-arc: cannot pack song.txt into out.lzh: File too large\n"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        test_support::write_file("song.txt", c.input);
+        test_support::write_file("out.lzh", std::string("old archive"));
+        auto r = run_command("ulimit -f " + std::to_string(c.blocks) + "; trap '' XFSZ; exec " + arc +
+                             " pack out.lzh song.txt");
+        EXPECT_EQ(r.exit_status, 1) << c.what;
+        EXPECT_EQ(r.err, c.err) << c.what;
+        EXPECT_EQ(entries(), (std::set<std::string>{"out.lzh", "song.txt"})) << c.what;
+        EXPECT_EQ(test_support::read_file("out.lzh"), Bytes({'o', 'l', 'd', ' ', 'a', 'r', 'c', 'h', 'i', 'v', 'e'}))
+            << c.what;
+    }
+}
+
+// The header holds 32-bit sizes: a file of 4 GiB is refused before anything is written. The file is
+// sparse, so making it costs nothing, and it is never read.
+TEST(ArcPack, InputOfFourGibibytesIsRefused) {
+    ScratchDir dir;
+    test_support::write_file("out.lzh", std::string("old"));
+    test_support::write_file("huge.bin", std::string());
+    std::error_code failed;
+    fs::resize_file("huge.bin", std::uintmax_t{1} << 32, failed);
+    if (failed) GTEST_SKIP() << "no sparse file of 4 GiB here: " << failed.message();
+    auto r = run_command(arc + " pack out.lzh huge.bin");
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, "fretquill-arc: cannot pack huge.bin into out.lzh: File too large\n");
+    EXPECT_EQ(entries(), (std::set<std::string>{"huge.bin", "out.lzh"}));
+    EXPECT_EQ(test_support::read_file("out.lzh"), Bytes({'o', 'l', 'd'}));
+}
+
+// A file that has to be stored is read twice. When its size changes in between (here exactly then,
+// through a preloaded shim), the stored data no longer agrees with the first pass: refused, and the
+// old archive stays. Resizing to the same size shows that the shim alone changes nothing.
+TEST(ArcPack, InputThatChangesSizeBeforeTheStoredPassIsRefused) {
+    struct Case { const char* what; std::size_t size_at_rewind; int status; };
+    const Case cases[] = {
+        {"size unchanged", 20000, 0},
+        {"cut short", 100, 1},
+        {"grown", 30000, 1},
+    };
+    const Bytes input = random_bytes(20000);
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        test_support::write_file("song.txt", input);
+        test_support::write_file("out.lzh", std::string("old archive"));
+        // The sanitizers' runtime would object to a library loaded before it; the shim is harmless.
+        auto r = run_command("ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" LD_PRELOAD=" +
+                             std::string(FRETQUILL_RESIZE_SHIM) + " FRETQUILL_RESIZE_ON_REWIND=song.txt:" +
+                             std::to_string(c.size_at_rewind) + " " + arc + " pack out.lzh song.txt");
+        EXPECT_EQ(r.exit_status, c.status) << c.what;
+        EXPECT_EQ(entries(), (std::set<std::string>{"out.lzh", "song.txt"})) << c.what;
+        EXPECT_EQ(std::filesystem::file_size("song.txt"), c.size_at_rewind) << c.what << ": the shim did not run";
+        if (c.status == 0) {
+            Member m = parse_member(test_support::read_file("out.lzh"));
+            EXPECT_EQ(m.method, "-lh0-") << c.what;
+            EXPECT_EQ(m.data, input) << c.what;
+            EXPECT_TRUE(m.ends_with_marker) << c.what;
+        } else {
+            EXPECT_EQ(r.err, "fretquill-arc: cannot pack song.txt into out.lzh\n") << c.what;
+            EXPECT_EQ(test_support::read_file("out.lzh"), Bytes({'o', 'l', 'd', ' ', 'a', 'r', 'c', 'h', 'i', 'v', 'e'}))
+                << c.what;
+        }
+    }
 }
 
 }  // namespace

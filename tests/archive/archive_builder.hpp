@@ -31,7 +31,8 @@ struct Member {
     std::vector<Bytes> extended;          // bodies of the extended headers; each gets its size bytes
     int checksum_delta = 0;               // added to the correct checksum
     std::optional<std::uint8_t> name_length;  // replaces the name length byte
-    std::uint16_t crc = 0;
+    std::optional<Bytes> contents;            // the member once expanded; default: data (stored)
+    std::optional<std::uint16_t> crc;         // default: the CRC-16 of the contents
 };
 
 // CRC-16 of the member's contents, bit by bit: a reference independent of the module's table.
@@ -44,11 +45,19 @@ inline std::uint16_t crc16_of(const Bytes& bytes) {
     return static_cast<std::uint16_t>(crc);
 }
 
+// The CRC that the expander will find the member's contents to have.
+inline std::uint16_t true_crc(const Member& m) { return crc16_of(m.contents.value_or(m.data)); }
+
+// A CRC field off by its lowest bit from what the contents give.
+inline Member with_wrong_crc(Member m) {
+    m.crc = static_cast<std::uint16_t>(true_crc(m) ^ 1);
+    return m;
+}
+
 inline Member stored(const std::string& name, const Bytes& data) {
     Member m;
     m.name = name;
     m.data = data;
-    m.crc = crc16_of(data);
     return m;
 }
 
@@ -81,7 +90,7 @@ inline Bytes header_bytes_of(const Member& m) {
     h.push_back(0x01);
     h.push_back(m.name_length.value_or(static_cast<std::uint8_t>(m.name.size())));
     h.insert(h.end(), m.name.begin(), m.name.end());
-    put_le(h, m.crc, 2);
+    put_le(h, m.crc.value_or(true_crc(m)), 2);
     h.push_back(0x20);
     put_le(h, m.extended.empty() ? 0 : static_cast<std::uint32_t>(m.extended[0].size() + 2), 2);
     unsigned sum = 0;
@@ -418,13 +427,14 @@ inline std::vector<Symbol> greedy_symbols(const Bytes& text) {
     return out;
 }
 
-// A member of method "-lh5-" whose data is the given stream.
-inline Member packed(const std::string& name, const Bytes& stream, std::uint32_t unpacked) {
+// A member of method "-lh5-" whose data is the given stream, which expands to contents.
+inline Member packed(const std::string& name, const Bytes& stream, const Bytes& contents) {
     Member m;
     m.method = "-lh5-";
     m.name = name;
     m.data = stream;
-    m.unpacked = unpacked;
+    m.unpacked = static_cast<std::uint32_t>(contents.size());
+    m.contents = contents;
     return m;
 }
 
@@ -438,9 +448,7 @@ inline Member packed_text(const std::string& name, const Bytes& text, std::size_
                                         symbols.begin() + static_cast<long>(std::min(symbols.size(), at + block_symbols)));
         put_block(w, codes_for(block), block);
     }
-    Member m = packed(name, w.bytes(), static_cast<std::uint32_t>(text.size()));
-    m.crc = crc16_of(text);
-    return m;
+    return packed(name, w.bytes(), text);
 }
 
 }  // namespace archive_builder

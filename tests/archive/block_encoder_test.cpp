@@ -259,7 +259,7 @@ TEST(BlockEncoder, BlockWhoseTreeIsDeeperThanSixteenDecodes) {
     }  // the expander below has its own output stream
 
     const Bytes text = archive_builder::expected_output(symbols);
-    archive_builder::Member m = archive_builder::packed("deep.txt", packed, static_cast<std::uint32_t>(text.size()));
+    archive_builder::Member m = archive_builder::packed("deep.txt", packed, text);
     test_support::write_file("deep.lzh", archive_builder::archive_of({m}));
     ASSERT_EQ(archive::expand_archive_file("deep.lzh"), 0);
     EXPECT_TRUE(test_support::read_file("deep.txt") == text);

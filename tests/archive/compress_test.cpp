@@ -249,6 +249,7 @@ TEST(CompressDeathTest, ShortWriteOfStoredDataEndsTheProgram) {
     write_file("out.lzh", std::string("old archive"));
     EXPECT_EXIT(pack_under_file_size_limit(30000), testing::ExitedWithCode(1), "^\nUnable to write\n$");
     EXPECT_EQ(read_file("out.lzh"), Bytes({'o', 'l', 'd', ' ', 'a', 'r', 'c', 'h', 'i', 'v', 'e'}));
+    EXPECT_EQ(entries(), (std::set<std::string>{"out.lzh", "song.txt"}));  // the temporary archive is gone
 }
 
 }  // namespace

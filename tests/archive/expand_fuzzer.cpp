@@ -6,8 +6,13 @@
 //
 // - It writes member files into the current directory. Each input is expanded inside a private work
 //   directory (the input file itself lies beside it, out of reach of member names), which is emptied
-//   after every input. RLIMIT_FSIZE caps every file at 1 MiB, with SIGXFSZ ignored, so a header that
-//   claims gigabytes ends in a short write ("Unable to write") instead of filling the disk.
+//   after every input. While an input is expanded, and only then, RLIMIT_FSIZE caps files at 1 MiB,
+//   with SIGXFSZ ignored, so a header that claims gigabytes ends in a short write ("Unable to write")
+//   instead of filling the disk. The limit binds every file of the process, libFuzzer's own too: with
+//   -jobs each job writes its progress into a log that grows for as long as the run lasts, and a cap
+//   left in place would cut the log off and kill the job. So the soft limit is lowered around the
+//   expansion alone, and there it lies 1 MiB beyond the size of the file behind standard error, so
+//   that a report printed in the middle of an expansion (a sanitizer's, a timeout's) still fits.
 //
 // - Damaged data ends the program through fatal_exit, which calls exit(1); libFuzzer would report
 //   that as a crash. fatal_exit runs the before-fatal hook first, and the harness's hook longjmps
@@ -45,6 +50,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr rlim_t MEMBER_FILE_MAX = 1 << 20;
+
 std::jmp_buf back_to_harness;
 std::string home_dir, scratch_dir, work_dir, input_path;
 
@@ -59,6 +66,27 @@ void remove_scratch() {
     std::error_code ignored;
     fs::remove_all(scratch_dir, ignored);
 }
+
+// Lowers the soft file size limit for the length of one expansion; the hard limit stays, so the old
+// soft limit can be put back.
+class MemberFileCap {
+public:
+    MemberFileCap() {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlim_t cap = MEMBER_FILE_MAX;
+        struct stat log;
+        if (fstat(STDERR_FILENO, &log) == 0 && S_ISREG(log.st_mode)) cap += static_cast<rlim_t>(log.st_size);
+        rlimit lowered = saved_;
+        if (cap < lowered.rlim_cur) lowered.rlim_cur = cap;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    MemberFileCap(const MemberFileCap&) = delete;
+    MemberFileCap& operator=(const MemberFileCap&) = delete;
+    ~MemberFileCap() { setrlimit(RLIMIT_FSIZE, &saved_); }
+
+private:
+    rlimit saved_{};
+};
 
 void clear_carried_state() {
     using namespace archive;
@@ -90,9 +118,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
     archive::set_before_fatal_message(fatal_jumps_back);
     archive::set_line_reader(answer_empty_line);
-
-    const rlimit file_size{1 << 20, 1 << 20};
-    setrlimit(RLIMIT_FSIZE, &file_size);
     return 0;
 }
 
@@ -108,12 +133,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     clear_carried_state();
     if (chdir(work_dir.c_str()) != 0) std::abort();
-    if (setjmp(back_to_harness) == 0) archive::expand_archive_file(input_path.c_str());
-    // Here after a normal return or a fatal_exit: close whatever the module left open.
-    if (archive::out_stream) std::fclose(archive::out_stream);
-    if (archive::arc_stream) std::fclose(archive::arc_stream);
-    archive::out_stream = nullptr;
-    archive::arc_stream = nullptr;
+    {
+        const MemberFileCap cap;
+        if (setjmp(back_to_harness) == 0) archive::expand_archive_file(input_path.c_str());
+        // Here after a normal return or a fatal_exit: close whatever the module left open.
+        if (archive::out_stream) std::fclose(archive::out_stream);
+        if (archive::arc_stream) std::fclose(archive::arc_stream);
+        archive::out_stream = nullptr;
+        archive::arc_stream = nullptr;
+    }
     if (chdir(home_dir.c_str()) != 0) std::abort();
 
     std::error_code ignored;

@@ -1,8 +1,10 @@
 // The expansion driver: chunked writing of stored members, member files that cannot be created, and
 // member names that would reach outside the current directory.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -60,7 +62,7 @@ TEST_F(Expand, StoredDataIsCopiedInChunksOf8192) {
 }
 
 TEST_F(Expand, EmptyMembersCreateEmptyFiles) {
-    write_file("test.lzh", archive_of({stored("empty.txt", ""), packed("empty.bin", {}, 0), stored("b.txt", "b")}));
+    write_file("test.lzh", archive_of({stored("empty.txt", ""), packed("empty.bin", {}, {}), stored("b.txt", "b")}));
     EXPECT_EQ(expand_archive_file("test.lzh"), 0);
     EXPECT_TRUE(fs::exists("empty.txt"));
     EXPECT_TRUE(fs::exists("empty.bin"));
@@ -75,13 +77,21 @@ TEST_F(Expand, ExistingFileIsReplaced) {
     EXPECT_EQ(read_file("song.txt"), bytes_of("short now"));
 }
 
+// Expands test.lzh in a child process whose files may not grow past limit bytes: writes beyond it
+// fail as on a full disk (SIGXFSZ ignored).
+void expand_under_file_size_limit(rlim_t limit) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit r{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &r);
+    expand_archive_file("test.lzh");
+    std::_Exit(0);
+}
+
 TEST_F(Expand, ShortWriteEndsWithUnableToWrite) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    fs::create_symlink("/dev/full", "full.txt");
     // 9000 bytes fail in a chunk's write; 100 bytes sit in the stream's buffer until the close.
     for (std::size_t size : {9000u, 100u}) {
         write_file("test.lzh", archive_of({stored("full.txt", song_bytes(size))}));
-        EXPECT_EXIT(expand_archive_file("test.lzh"), testing::ExitedWithCode(1), "^\nUnable to write\n$")
+        EXPECT_EXIT(expand_under_file_size_limit(size / 2), testing::ExitedWithCode(1), "^\nUnable to write\n$")
             << size << " bytes";
     }
 }
@@ -167,6 +177,19 @@ protected:
     void TearDown() override { set_line_reader(nullptr); }
 };
 
+// A symbolic link under a member's name is a file that cannot be created: whatever it points at
+// stays as it was.
+TEST_F(ExpandWithTypedNames, LinkUnderTheMemberNameIsNotFollowed) {
+    type({""});  // asked for another name, the user gives none
+    write_file("target.txt", "precious");
+    fs::create_symlink("target.txt", "song.txt");
+    write_file("test.lzh", archive_of({stored("song.txt", "overwritten"), stored("after.txt", "after")}));
+    EXPECT_EQ(expand_archive_file("test.lzh"), 0);
+    EXPECT_EQ(read_file("target.txt"), bytes_of("precious"));
+    EXPECT_TRUE(fs::is_symlink("song.txt"));
+    EXPECT_EQ(read_file("after.txt"), bytes_of("after"));
+}
+
 TEST_F(ExpandWithTypedNames, EmptyLineSkipsTheMember) {
     type({""});
     write_file("test.lzh", archive_of({with_extended(stored("missing-dir/song.txt", "lost"), {{5, 5}}), stored("b.txt", "next")}));
@@ -184,6 +207,23 @@ TEST_F(ExpandWithTypedNames, TypedNameIsUsedUntilOneOpens) {
     EXPECT_EQ(reads, 2u);
     EXPECT_EQ(read_file("typed.txt"), bytes_of("found"));
     EXPECT_EQ(read_file("b.txt"), bytes_of("next"));
+}
+
+// Only what is expanded is checked against its CRC: members passed over, whatever their CRC field
+// says, end nothing.
+TEST_F(ExpandWithTypedNames, MembersPassedOverAreNotChecked) {
+    type({""});
+    write_file("test.lzh", archive_of({with_wrong_crc(with_method(stored("six.txt", "not expanded"), "-lh6-")),
+                                       with_wrong_crc(stored("../up.txt", "unsafe name")),
+                                       with_wrong_crc(stored("missing-dir/a.txt", "skipped by the empty line")),
+                                       stored("after.txt", "after")}));
+    EXPECT_EQ(expand_archive_file("test.lzh"), 0);
+    EXPECT_EQ(reads, 1u);
+    EXPECT_EQ(read_file("after.txt"), bytes_of("after"));
+
+    write_file("test.lzh", archive_of({with_wrong_crc(stored("other.txt", "not the accepted name")), stored("song.txt", "song")}));
+    EXPECT_EQ(expand_archive_file("test.lzh", "song.txt"), 0);
+    EXPECT_EQ(read_file("song.txt"), bytes_of("song"));
 }
 
 TEST_F(ExpandWithTypedNames, ReplacementNamesAreAtMost230Characters) {

@@ -27,10 +27,11 @@ Bytes text_bytes(std::size_t n, unsigned seed = 1) {
     return out;
 }
 
-// Expands an archive whose first member is the given "-lh5-" stream and whose second is a stored
-// member; the second coming out right shows that the first ended where the next header begins.
-Bytes expand_packed(const Bytes& stream, std::uint32_t unpacked) {
-    write_file("test.lzh", archive_of({packed("out.bin", stream, unpacked), stored("after.txt", "after")}));
+// Expands an archive whose first member is the given "-lh5-" stream, recorded with the contents it
+// should expand to, and whose second is a stored member; the second coming out right shows that the
+// first ended where the next header begins.
+Bytes expand_packed(const Bytes& stream, const Bytes& contents) {
+    write_file("test.lzh", archive_of({packed("out.bin", stream, contents), stored("after.txt", "after")}));
     EXPECT_EQ(expand_archive_file("test.lzh"), 0);
     EXPECT_EQ(read_file("after.txt"), bytes_of("after"));
     return read_file("out.bin");
@@ -41,7 +42,7 @@ testing::AssertionResult block_decodes(const BlockCodes& codes, const std::vecto
     BitWriter w;
     put_block(w, codes, symbols);
     const Bytes expect = expected_output(symbols);
-    return same_bytes(expand_packed(w.bytes(), static_cast<std::uint32_t>(expect.size())), expect);
+    return same_bytes(expand_packed(w.bytes(), expect), expect);
 }
 
 class Lh5Decoder : public testing::Test {
@@ -93,7 +94,7 @@ TEST_F(Lh5DecoderDirect, SingleCodeFormsCostNoBitsPerSymbol) {
 
 TEST_F(Lh5Decoder, CompressorsThousandLettersDecode) {
     const Bytes stream = {0x00, 0x05, 0x28, 0x04, 0x4B, 0xFC, 0x16, 0xEC, 0x76, 0x02, 0x40, 0x10, 0xC0};
-    EXPECT_EQ(expand_packed(stream, 1000), Bytes(1000, 0x41));
+    EXPECT_EQ(expand_packed(stream, Bytes(1000, 0x41)), Bytes(1000, 0x41));
 }
 
 TEST_F(Lh5Decoder, LiteralsOnlyBlockWithSingleDistanceClass) {
@@ -154,7 +155,8 @@ TEST_F(Lh5Decoder, MemberOfTwentyThousandBytesAcrossThreeChunks) {
     const Bytes expect = expected_output(symbols);
     BitWriter w;
     put_block(w, flat_codes(), symbols);
-    EXPECT_TRUE(same_bytes(expand_packed(w.bytes(), 20000), Bytes(expect.begin(), expect.begin() + 20000)));
+    const Bytes first_20000(expect.begin(), expect.begin() + 20000);
+    EXPECT_TRUE(same_bytes(expand_packed(w.bytes(), first_20000), first_20000));
 }
 
 TEST_F(Lh5Decoder, SymbolCountZeroMeans65536) {
@@ -164,7 +166,7 @@ TEST_F(Lh5Decoder, SymbolCountZeroMeans65536) {
     put_block(w, single_codes('Z'), std::vector<Symbol>(10, literal('Z')));
     Bytes expect = text;
     expect.insert(expect.end(), 10, 'Z');
-    EXPECT_TRUE(same_bytes(expand_packed(w.bytes(), static_cast<std::uint32_t>(expect.size())), expect));
+    EXPECT_TRUE(same_bytes(expand_packed(w.bytes(), expect), expect));
 }
 
 TEST_F(Lh5DecoderDirect, BlockBoundaryInsideOneCall) {
@@ -250,7 +252,7 @@ TEST_F(Lh5Decoder, NextHeaderIsReadWhereFetchingStopped) {
     const std::size_t fetched = (w.bit_count() + 16 + 7) / 8;
     Bytes data = w.bytes();
     data.resize(fetched, 0);
-    Member first = packed("song.txt", data, static_cast<std::uint32_t>(symbols.size()));
+    Member first = packed("song.txt", data, expected_output(symbols));
     first.packed = static_cast<std::uint32_t>(data.size() + 40);
     write_file("test.lzh", archive_of({first, stored("next.txt", "next member")}));
     EXPECT_EQ(expand_archive_file("test.lzh"), 0);
@@ -261,7 +263,7 @@ TEST_F(Lh5Decoder, NextHeaderIsReadWhereFetchingStopped) {
 TEST_F(Lh5Decoder, EmptyPackedMemberStillFetchesTwoBytes) {
     struct Case { std::uint32_t packed; std::size_t present; };
     for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{9, 2}}) {
-        Member empty = packed("empty.bin", Bytes(c.present, 0x33), 0);
+        Member empty = packed("empty.bin", Bytes(c.present, 0x33), {});
         empty.packed = c.packed;
         write_file("test.lzh", archive_of({empty, stored("after.txt", "after")}));
         EXPECT_EQ(expand_archive_file("test.lzh"), 0) << c.packed;
@@ -275,10 +277,9 @@ TEST_F(Lh5Decoder, StreamEndingEarlyDecodesZeroBitsToTheFullCount) {
     put_block(w, flat_codes(), literals_of(bytes_of("abc")));
     // 2,000 bytes wanted from a three-symbol block: the next block headers are all-zero bits, which say
     // 65,536 symbols of a single-code block of symbol 0.
-    const Bytes got = expand_packed(w.bytes(), 2000);
-    ASSERT_EQ(got.size(), 2000u);
-    EXPECT_EQ(Bytes(got.begin(), got.begin() + 3), bytes_of("abc"));
-    EXPECT_EQ(Bytes(got.begin() + 3, got.end()), Bytes(1997, 0));
+    Bytes expect = bytes_of("abc");
+    expect.resize(2000, 0);
+    EXPECT_TRUE(same_bytes(expand_packed(w.bytes(), expect), expect));
 }
 
 // ---- Malformed streams ---------------------------------------------------------------------------------
@@ -380,7 +381,7 @@ const BadSingleValue bad_single_values[] = {
 };
 
 void expect_bad_table(const Bytes& stream, const char* what) {
-    write_file("bad.lzh", archive_of({packed("bad.bin", stream, 100)}));
+    write_file("bad.lzh", archive_of({packed("bad.bin", stream, Bytes(100, 0))}));
     EXPECT_EXIT(expand_archive_file("bad.lzh"), testing::ExitedWithCode(1), "^\nBad table\n$") << what;
 }
 
@@ -397,9 +398,9 @@ TEST_F(Lh5Decoder, MalformedListsEndInBadTable) {
     }
 }
 
-TEST_F(Lh5Decoder, AllZeroListsKeepEarlierTablesAndStayInBounds) {
+TEST_F(Lh5DecoderDirect, AllZeroListsKeepEarlierTablesAndStayInBounds) {
     // General-form lists of zeros only leave the previous tables in place; decoding goes on from them
-    // without leaving the alphabets, and the member gets its full length.
+    // without leaving the alphabets, and delivers the full length asked for.
     BitWriter w;
     put_block(w, flat_codes(), literals_of(bytes_of("abcdef")));
     w.put(16, 20);
@@ -408,8 +409,8 @@ TEST_F(Lh5Decoder, AllZeroListsKeepEarlierTablesAndStayInBounds) {
     const auto codes = canonical_codes(flat_codes().len_code);
     for (int i = 0; i < 3; ++i) w.put(flat_codes().len_code[0], codes[0]);
     w.put(4, 3), w.put(3, 0), w.put(3, 0), w.put(3, 0);  // all-zero distance list
-    const Bytes got = expand_packed(w.bytes(), 500);
-    EXPECT_EQ(got.size(), 500u);
+    begin(w.bytes(), static_cast<std::uint32_t>(w.bytes().size()));
+    const Bytes got = expand(500);
     EXPECT_EQ(Bytes(got.begin(), got.begin() + 6), bytes_of("abcdef"));
 }
 

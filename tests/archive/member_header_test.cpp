@@ -70,7 +70,8 @@ struct GoodCase {
 };
 
 Member thousand_letters(const std::string& method) {
-    Member m = packed("letters.txt", {0x00, 0x05, 0x28, 0x04, 0x4B, 0xFC, 0x16, 0xEC, 0x76, 0x02, 0x40, 0x10, 0xC0}, 1000);
+    Member m = packed("letters.txt", {0x00, 0x05, 0x28, 0x04, 0x4B, 0xFC, 0x16, 0xEC, 0x76, 0x02, 0x40, 0x10, 0xC0},
+                      Bytes(1000, 'A'));
     m.method = method;
     return m;
 }
@@ -107,9 +108,6 @@ TEST_F(MemberHeader, ArchivesThatExpand) {
          {{"x.txt", ""}, {"b.txt", "next"}}},
         {"method digit NUL", {with_method(stored("nul.txt", "data"), std::string("-lh\0-", 5)), stored("b.txt", "next")},
          {{"nul.txt", ""}, {"b.txt", "next"}}},
-        {"data not matching its CRC is written without a word",
-         {[] { Member m = stored("crc.txt", "checked by nobody"); m.crc = 0x1234; return m; }()},
-         {{"crc.txt", "checked by nobody"}}},
         {"a name of 230 characters", {stored(std::string(230, 'n'), "long")}, {{std::string(230, 'n'), "long"}}},
         // Stored data is copied by its unpacked size, and the next header is read right after it.
         {"a stored member whose packed size says more",

@@ -91,6 +91,7 @@ TEST(PackAbortCleanup, ClosesAndRemovesTheTemporaryArchive) {
     pack_abort_cleanup();
     EXPECT_EQ(out_stream, nullptr);
     EXPECT_FALSE(std::filesystem::exists(".fqarc-test"));
+    EXPECT_STREQ(temp_name, "");
 }
 
 }  // namespace

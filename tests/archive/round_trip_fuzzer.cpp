@@ -8,6 +8,11 @@
 //
 // The builder's window and the expander's buffers carry over from one member to the next; both are
 // cleared before each input so that a finding reproduces from its input alone.
+//
+// Each input is packed and expanded inside a private scratch directory, removed at exit. The harness
+// goes into it for one input at a time and comes back out: libFuzzer writes its own files relative
+// to the directory it started in (with -jobs, the fuzz-N.log of every job), and those must outlive
+// the scratch directory.
 #include <unistd.h>
 
 #include <cstdint>
@@ -25,7 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string scratch_dir;
+std::string home_dir, scratch_dir;
 constexpr std::size_t GROWN_MAX = 256 * 1024;
 
 std::vector<std::uint8_t> grow_from_recipe(const std::uint8_t* data, std::size_t size) {
@@ -69,8 +74,8 @@ void remove_scratch() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     char pattern[] = "/tmp/fretquill-pack-fuzz-XXXXXX";
     if (!mkdtemp(pattern)) std::abort();
+    home_dir = fs::current_path().string();
     scratch_dir = pattern;
-    if (chdir(pattern) != 0) std::abort();
     std::atexit(remove_scratch);
     return 0;
 }
@@ -79,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> input;
     if (size != 0 && (data[0] & 1)) input = grow_from_recipe(data, size);
     else input.assign(data, data + size);
+    if (chdir(scratch_dir.c_str()) != 0) std::abort();
     write_bytes("song.txt", input.data(), input.size());
 
     if (archive::dict_text) std::memset(archive::dict_text, 0, archive::DICT_TEXT_BYTES);
@@ -87,5 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::remove("song.txt");
     if (archive::expand_archive_file("song.lzh") != 0) std::abort();
     if (read_bytes("song.txt") != input) std::abort();
+    if (chdir(home_dir.c_str()) != 0) std::abort();
     return 0;
 }

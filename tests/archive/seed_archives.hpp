@@ -102,10 +102,7 @@ inline archive_builder::Member long_codes_member() {
     const CodedBlock b = long_codes_block();
     BitWriter w;
     put_block(w, b.codes, b.symbols);
-    const Bytes text = expected_output(b.symbols);
-    Member m = packed("long-codes.txt", w.bytes(), static_cast<std::uint32_t>(text.size()));
-    m.crc = crc16_of(text);
-    return m;
+    return packed("long-codes.txt", w.bytes(), expected_output(b.symbols));
 }
 
 struct SeedArchive {
@@ -118,13 +115,12 @@ inline std::vector<SeedArchive> all() {
     const Bytes book = songbook(40);
     const Bytes verse(book.begin(), book.begin() + 5000);
 
-    Member letters = packed("letters.txt", {0x00, 0x05, 0x28, 0x04, 0x4B, 0xFC, 0x16, 0xEC, 0x76, 0x02, 0x40, 0x10, 0xC0}, 1000);
-    letters.crc = crc16_of(Bytes(1000, 'A'));
+    Member letters = packed("letters.txt", {0x00, 0x05, 0x28, 0x04, 0x4B, 0xFC, 0x16, 0xEC, 0x76, 0x02, 0x40, 0x10, 0xC0},
+                            Bytes(1000, 'A'));
 
     BitWriter single;
     put_block(single, BlockCodes{{}, 0, {}, 'x', {}, 0}, std::vector<Symbol>(300, literal('x')));
-    Member single_code = packed("single-code.txt", single.bytes(), 300);
-    single_code.crc = crc16_of(Bytes(300, 'x'));
+    Member single_code = packed("single-code.txt", single.bytes(), Bytes(300, 'x'));
 
     Member lh4 = with_extended(with_method(packed_text("verse-lh4.txt", verse), "-lh4-"), {{0x00, 0x12, 0x34}, {0x40, 0x20, 0x00}});
 

@@ -1,0 +1,298 @@
+// fretquill-build as a user runs it: the real binary on a tree written in a scratch directory, the
+// library read back with the project's own expander, record by record and byte for byte.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/build/library_reader.hpp"
+#include "tests/support/test_support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using library_reader::read_library;
+using test_support::read_file;
+using test_support::run_command;
+using test_support::write_file;
+
+const std::string build_bin = FRETQUILL_BUILD_BIN;
+
+using Tree = std::vector<std::pair<std::string, std::string>>;  // relative file path, content
+
+void write_tree(const fs::path& root, const Tree& tree) {
+    fs::create_directories(root);
+    for (const auto& [path, content] : tree) {
+        fs::create_directories((root / path).parent_path());
+        write_file(root / path, content);
+    }
+}
+
+std::string quote(const fs::path& path) { return "'" + path.string() + "'"; }
+
+test_support::CommandResult build(const fs::path& songs, const fs::path& library) {
+    return run_command(build_bin + " " + quote(songs) + " " + quote(library));
+}
+
+std::vector<std::string> names_in(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class BuildTool : public testing::Test {
+protected:
+    test_support::ScratchDir dir;
+    fs::path songs = dir.path() / "songs";
+    fs::path library = dir.path() / "library";
+    void SetUp() override { fs::create_directory(library); }
+};
+
+TEST_F(BuildTool, WritesEveryRecordAndEverySongByteForByte) {
+    write_tree(songs, {
+        {"Rock/Stones/Angie.txt", "Am      E7\nAngie, Angie\n"},
+        {"Rock/Stones/Wild Horses", "G  Am\nChildhood living\r\n"},
+        {"Rock/Beatles/let.cho", "{title: Let It Be}\nWhen I [C]find myself\n"},
+        {"Jazz/Summertime.TAB", "e|--0--|\n"},
+        {"Jazz/cover.jpg", "\xFF\xD8"},
+        {"Jazz/program", std::string("\x7F" "ELF\0\0", 6)},
+        {"Jazz/.hidden.txt", "not a song"},
+        {".git/HEAD", "ref: refs/heads/main\n"},
+        {"Empty/Deeper/notes.pdf", "%PDF"},
+    });
+    auto result = build(songs, library);
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(result.err, "");  // not a terminal: no progress line
+    EXPECT_NE(result.out.find("4 songs in 4 categories, 3 other files skipped"), std::string::npos) << result.out;
+    EXPECT_EQ(names_in(library), (std::vector<std::string>{"fql_1_0.dat", "fql_1_0.idx"}));
+
+    const auto levels = read_library(library);
+    ASSERT_EQ(levels.size(), 3u);
+    EXPECT_EQ(levels[0].path, "Jazz/");
+    EXPECT_EQ(levels[1].path, "Rock/Beatles/");
+    EXPECT_EQ(levels[2].path, "Rock/Stones/");
+    ASSERT_EQ(levels[0].songs.size(), 1u);
+    EXPECT_EQ(levels[0].songs[0].name, "Summertime");
+    EXPECT_EQ(levels[0].songs[0].text, "e|--0--|\n");
+    ASSERT_EQ(levels[1].songs.size(), 1u);
+    EXPECT_EQ(levels[1].songs[0].name, "Let It Be");
+    EXPECT_EQ(levels[1].songs[0].text, "Let It Be\n       C\nWhen I find myself\n");
+    ASSERT_EQ(levels[2].songs.size(), 2u);
+    EXPECT_EQ(levels[2].songs[0].name, "Angie");
+    EXPECT_EQ(levels[2].songs[0].text, "Am      E7\nAngie, Angie\n");
+    EXPECT_EQ(levels[2].songs[1].name, "Wild Horses");
+    EXPECT_EQ(levels[2].songs[1].text, "G  Am\nChildhood living\n");
+}
+
+TEST_F(BuildTool, FolderOfSongsAloneIsOneLevelInNameOrder) {
+    // The browser leaves the top level unsorted, so the builder writes it sorted.
+    write_tree(songs, {{"b.txt", "B\n"}, {"a.txt", "A\n"}, {"C.txt", "C\n"}});
+    ASSERT_EQ(build(songs, library).exit_status, 0);
+    const auto levels = read_library(library);
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_EQ(levels[0].path, "");
+    ASSERT_EQ(levels[0].songs.size(), 3u);
+    EXPECT_EQ(levels[0].songs[0].name, "C");
+    EXPECT_EQ(levels[0].songs[1].name, "a");
+    EXPECT_EQ(levels[0].songs[2].name, "b");
+}
+
+TEST_F(BuildTool, SongsThatGetOneNameAreBothKept) {
+    write_tree(songs, {
+        {"Folk/Shenandoah.txt", "plain\n"},
+        {"Folk/shen.cho", "{t: Shenandoah}\n"},
+        {"Folk/Shenandoah.crd", "crd\n"},
+    });
+    auto result = build(songs, library);
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_NE(result.err.find("Shenandoah.txt: another song of this folder is named \"Shenandoah\"; this one is "
+                              "listed as \"Shenandoah (2)\""),
+              std::string::npos)
+        << result.err;
+    const auto levels = read_library(library);
+    ASSERT_EQ(levels.size(), 1u);
+    ASSERT_EQ(levels[0].songs.size(), 3u);
+    EXPECT_EQ(levels[0].songs[0].name, "Shenandoah");
+    EXPECT_EQ(levels[0].songs[0].text, "crd\n");
+    EXPECT_EQ(levels[0].songs[1].name, "Shenandoah (2)");
+    EXPECT_EQ(levels[0].songs[1].text, "plain\n");
+    EXPECT_EQ(levels[0].songs[2].name, "Shenandoah (3)");
+}
+
+TEST_F(BuildTool, Utf8NamesAndTextsBecomeCodePage437) {
+    write_tree(songs, {{"Caf\xC3\xA9/Se\xC3\xB1or \xE2\x80\x9CS\xC3\xAD\xE2\x80\x9D.txt",
+                        "\xEF\xBB\xBF\xC3\x87" "a va \xE2\x80\x93 \xE6\x97\xA5\xE6\x9C\xAC\tG\xE2\x99\xAF\n"}});
+    auto result = build(songs, library);
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_NE(result.err.find("2 characters that code page 437 lacks became \"?\""), std::string::npos) << result.err;
+    const auto levels = read_library(library);
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_EQ(levels[0].path, "Caf\x82/");
+    ASSERT_EQ(levels[0].songs.size(), 1u);
+    EXPECT_EQ(levels[0].songs[0].name, "Se\xA4or \"S\xA1\"");
+    EXPECT_EQ(levels[0].songs[0].text, "\x80" "a va - ??      G#\n");
+}
+
+TEST_F(BuildTool, SameTreeGivesTheSameBytes) {
+    // Two copies of one tree, written in opposite orders, so the file system lists them differently.
+    Tree tree;
+    for (int i = 0; i < 30; ++i)
+        tree.push_back({"Cat " + std::to_string(i % 4) + "/Song " + std::to_string(i) + ".txt",
+                        std::string(200 + i * 50, static_cast<char>('a' + i % 26)) + "\nG C D\n"});
+    write_tree(dir.path() / "one", tree);
+    std::reverse(tree.begin(), tree.end());
+    write_tree(dir.path() / "two", tree);
+    fs::create_directory("lib1");
+    fs::create_directory("lib2");
+    ASSERT_EQ(build(dir.path() / "one", dir.path() / "lib1").exit_status, 0);
+    ASSERT_EQ(build(dir.path() / "two", dir.path() / "lib2").exit_status, 0);
+    for (const char* name : {"fql_1_0.idx", "fql_1_0.dat"})
+        EXPECT_EQ(read_file(dir.path() / "lib1" / name), read_file(dir.path() / "lib2" / name)) << name;
+}
+
+TEST_F(BuildTool, ReplacesAnExistingLibraryAndBuildsAtTheLimits) {
+    write_file(library / "fql_1_0.idx", "old index");
+    write_file(library / "fql_1_0.dat", "old data");
+    const std::string name47(47, 'n');
+    const std::string path127 = std::string(47, 'a') + "/" + std::string(47, 'b') + "/" + std::string(30, 'c');
+    Tree tree{{path127 + "/" + std::string(80, 's') + ".txt", "x\n"}};
+    for (int i = 0; i < 400; ++i) tree.push_back({name47 + "/" + std::to_string(i), ""});
+    write_tree(songs, tree);
+    auto result = build(songs, library);
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    const auto levels = read_library(library);
+    ASSERT_EQ(levels.size(), 2u);
+    EXPECT_EQ(levels[0].path.size(), 127u);
+    EXPECT_EQ(levels[0].songs.at(0).name, std::string(80, 's'));
+    EXPECT_EQ(levels[1].songs.size(), 400u);
+    EXPECT_EQ(names_in(library), (std::vector<std::string>{"fql_1_0.dat", "fql_1_0.idx"}));
+}
+
+// Each case must be refused with a message that names the file or folder at fault, and leave the old
+// library exactly as it was, with nothing else beside it.
+TEST_F(BuildTool, RefusedTreesLeaveTheOldLibrary) {
+    struct Case {
+        const char* what;
+        Tree tree;
+        std::string message;
+    };
+    Tree too_many_songs, too_many_folders;
+    for (int i = 0; i <= 400; ++i) too_many_songs.push_back({"Big/" + std::to_string(i) + ".txt", ""});
+    for (int i = 0; i <= 400; ++i) too_many_folders.push_back({std::to_string(i) + "/a.txt", ""});
+    const std::string long_path = std::string(47, 'a') + "/" + std::string(47, 'b') + "/" + std::string(31, 'c');
+    const Case cases[] = {
+        {"category name of 48 bytes", {{std::string(48, 'x') + "/a.txt", ""}},
+         "/songs/" + std::string(48, 'x') + ": category name is 48 bytes long; the browser takes at most 47"},
+        {"path of 128 bytes", {{long_path + "/a.txt", ""}},
+         "/songs/" + long_path + ": category path \"" + long_path + "/\" is 128 bytes long"},
+        {"song name of 81 bytes", {{"Folk/" + std::string(81, 's') + ".txt", ""}},
+         "/songs/Folk/" + std::string(81, 's') + ".txt: song name \"" + std::string(81, 's') + "\" is 81 bytes long"},
+        {"ChordPro title of 81 bytes", {{"Folk/t.cho", "{title: " + std::string(81, 't') + "}\n"}},
+         "/songs/Folk/t.cho: song name \"" + std::string(81, 't') + "\" is 81 bytes long"},
+        {"401 songs on a level", too_many_songs, "/songs/Big: holds 401 entries; the browser lists at most 400"},
+        {"401 categories on a level", too_many_folders, "/songs: holds 401 entries"},
+        {"songs beside sub-folders", {{"Folk/a.txt", ""}, {"Folk/Irish/b.txt", ""}},
+         "/songs/Folk: holds both songs and sub-folders; the browser would show only its songs"},
+        {"two folders of one name", {{"\xE6\x97\xA5/a.txt", ""}, {"\xE4\xB8\xAD/b.txt", ""}},
+         "has the same category name \"?\" as"},
+        {"no songs", {{"Folk/cover.jpg", ""}}, "/songs: no song files found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(songs);
+        write_tree(songs, c.tree);
+        write_file(library / "fql_1_0.idx", "old index");
+        write_file(library / "fql_1_0.dat", "old data");
+        auto result = build(songs, library);
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("nothing written"), std::string::npos) << result.err;
+        EXPECT_EQ(names_in(library), (std::vector<std::string>{"fql_1_0.dat", "fql_1_0.idx"}));
+        EXPECT_EQ(read_file(library / "fql_1_0.idx"), test_support::Bytes({'o', 'l', 'd', ' ', 'i', 'n', 'd', 'e', 'x'}));
+        EXPECT_EQ(read_file(library / "fql_1_0.dat"), test_support::Bytes({'o', 'l', 'd', ' ', 'd', 'a', 't', 'a'}));
+    }
+}
+
+TEST_F(BuildTool, FailureWhilePuttingInPlaceKeepsTheOldLibrary) {
+    // The index cannot take the place of a folder, which is found only after the data file has
+    // been moved in: the old data file must come back.
+    write_tree(songs, {{"Folk/a.txt", "A\n"}});
+    fs::create_directories(library / "fql_1_0.idx" / "in the way");
+    write_file(library / "fql_1_0.dat", "old data");
+    auto result = build(songs, library);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_NE(result.err.find("cannot replace " + (library / "fql_1_0.idx").string()), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("unchanged"), std::string::npos) << result.err;
+    EXPECT_EQ(names_in(library), (std::vector<std::string>{"fql_1_0.dat", "fql_1_0.idx"}));
+    EXPECT_EQ(read_file(library / "fql_1_0.dat"), test_support::Bytes({'o', 'l', 'd', ' ', 'd', 'a', 't', 'a'}));
+    EXPECT_TRUE(fs::is_directory(library / "fql_1_0.idx" / "in the way"));
+}
+
+TEST_F(BuildTool, UnreadableSongIsRefused) {
+    write_tree(songs, {{"Folk/a.txt", "A\n"}});
+    // A file that opens but cannot be read: reading a process's memory at address 0 fails.
+    fs::create_symlink("/proc/self/mem", songs / "Folk" / "b.txt");
+    auto result = build(songs, library);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_NE(result.err.find("/songs/Folk/b.txt: cannot read: "), std::string::npos) << result.err;
+    EXPECT_TRUE(fs::is_empty(library));
+}
+
+TEST_F(BuildTool, ProgressLineOnlyOnATerminal) {
+    write_tree(songs, {{"Folk/A.txt", "a\n"}, {"Folk/B.txt", "b\n"}});
+    // script gives the program a terminal and copies everything it writes there.
+    auto result = run_command("script -qec \"" + build_bin + " songs library\" /dev/null");
+    ASSERT_EQ(result.exit_status, 0) << result.out;
+    const std::string expected_start = "\r\x1b[Kpacking 1/2 A\r\x1b[Kpacking 2/2 B\r\x1b[K";
+    EXPECT_EQ(result.out.substr(0, expected_start.size()), expected_start);
+    EXPECT_NE(result.out.find("2 songs in 1 category"), std::string::npos) << result.out;
+}
+
+TEST_F(BuildTool, CommandLine) {
+    auto help = run_command(build_bin + " --help");
+    EXPECT_EQ(help.exit_status, 0);
+    EXPECT_NE(help.out.find("Usage: fretquill-build SONG_DIR [LIBRARY_DIR]"), std::string::npos);
+    auto version = run_command(build_bin + " --version");
+    EXPECT_EQ(version.exit_status, 0);
+    EXPECT_EQ(version.out.rfind("fretquill-build ", 0), 0u);
+
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string message;
+    };
+    write_file("plain-file", "");
+    const Case cases[] = {
+        {"", 2, "missing SONG_DIR"},
+        {"--frobnicate", 2, "unknown option"},
+        {"a b c", 2, "too many arguments"},
+        {"missing", 1, "SONG_DIR " + (dir.path() / "missing").string() + ": No such file or directory"},
+        {"plain-file", 1, "SONG_DIR " + (dir.path() / "plain-file").string() + ": not a folder"},
+        {". missing", 1, "LIBRARY_DIR " + (dir.path() / "missing").string() + ": No such file or directory"},
+        {"-- -songs", 1, "SONG_DIR " + (dir.path() / "-songs").string() + ": No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        auto result = run_command(build_bin + " " + c.arguments);
+        EXPECT_EQ(result.exit_status, c.status) << c.arguments;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << c.arguments << ": " << result.err;
+    }
+}
+
+TEST_F(BuildTool, LibraryDirDefaultsToTheCurrentDirectory) {
+    write_tree(songs, {{"Folk/a.txt", "A\n"}});
+    fs::current_path(library);
+    auto result = run_command(build_bin + " ../songs");
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(result.out, library.string() + ": 1 song in 1 category, 0 other files skipped; 2 bytes in, " +
+                              std::to_string(fs::file_size(library / "fql_1_0.idx") +
+                                             fs::file_size(library / "fql_1_0.dat")) +
+                              " bytes out\n");
+    EXPECT_EQ(names_in(library), (std::vector<std::string>{"fql_1_0.dat", "fql_1_0.idx"}));
+    fs::current_path(dir.path());
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+// Turning UTF-8 song files and file names into code page 437, the one character set the browser
+// shows. Characters the page lacks become "?" and are counted, so that the user can be told.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace song_build {
+
+enum class TextUse {
+    song,  // line feeds and tabs kept, carriage returns dropped
+    name,  // one line: every control character is replaced
+};
+
+// Appends the code page 437 form of utf8 to out; returns how many characters became "?" (bytes
+// that are not UTF-8 count one each). Typographic quotes, dashes, the ellipsis and the music sharp
+// and flat signs are written as their ASCII look-alikes rather than lost; a byte order mark and
+// zero-width spaces are dropped.
+unsigned utf8_to_cp437(std::string_view utf8, TextUse use, std::string& out);
+
+}  // namespace song_build

@@ -1,0 +1,176 @@
+// The index work file is a flat run of records: "D" with a category path, then an "F" for each of
+// its songs with the song's offset in the data file, and "E" at the end. At each offset the data
+// file holds a 4-byte little-endian length and the song's one-member archive.
+//
+// Both files are finished, flushed and synced under temporary names before either is renamed into
+// place, and the old data file is kept under a hard link until the index has followed it, so a
+// failure at any step leaves the old library as it was.
+#include "tools/build/library_writer.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include "archive/archive.hpp"
+#include "tools/build/scratch_space.hpp"
+
+namespace song_build {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* SONG_MEMBER = "$$TEMP$$.$$$";  // what the browser expands each song to
+constexpr const char* INDEX_MEMBER = "fql_1_0.$$$";  // the browser's work file
+constexpr const char* PACKED_NAME = "packed.lzh";
+constexpr const char* NEW_DATA_NAME = "new.dat";
+constexpr const char* OLD_DATA_NAME = "old.dat";
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+std::string failure(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+void put_le32(std::string& out, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+bool write_whole_file(const char* name, const std::string& bytes) {
+    File file(std::fopen(name, "wb"));
+    if (!file) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+    return std::fclose(file.release()) == 0 && ok;
+}
+
+bool read_whole_file(const char* name, std::string& bytes) {
+    File file(std::fopen(name, "rb"));
+    if (!file) return false;
+    bytes.clear();
+    char chunk[8192];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) != 0) bytes.append(chunk, got);
+    return std::ferror(file.get()) == 0;
+}
+
+// Packs text as a one-member archive whose member is member_name; leaves it in PACKED_NAME.
+bool pack_text(const std::string& text, const char* member_name, std::string& archive_bytes) {
+    if (!write_whole_file(member_name, text)) return false;
+    errno = 0;
+    if (archive::compress_file_to_archive(PACKED_NAME, member_name) != 0) {
+        if (errno == 0) errno = EIO;
+        return false;
+    }
+    std::remove(member_name);
+    return read_whole_file(PACKED_NAME, archive_bytes);
+}
+
+bool sync_path(const fs::path& path, int flags) {
+    const int fd = ::open(path.c_str(), flags);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+bool write_data_and_index(const Library& library, const PackProgress& progress, std::string& error) {
+    File data(std::fopen(NEW_DATA_NAME, "wb"));
+    if (!data) {
+        error = failure("cannot create the data file");
+        return false;
+    }
+    std::string index;
+    std::string archive_bytes;
+    std::string record;
+    std::uint64_t offset = 0;
+    unsigned done = 0;
+    for (const SongLevel& level : library.levels) {
+        index += 'D';
+        index += static_cast<char>(level.path.size());
+        index += level.path;
+        for (const Song& song : level.songs) {
+            if (progress && !progress(done, library.songs, song)) {
+                error = "interrupted";
+                return false;
+            }
+            if (!pack_text(song.text, SONG_MEMBER, archive_bytes)) {
+                error = failure("cannot pack " + song.source.string());
+                return false;
+            }
+            // The index holds signed 32-bit offsets and the data file signed 32-bit lengths.
+            if (offset + 4 + archive_bytes.size() > std::numeric_limits<std::int32_t>::max()) {
+                error = "the songs do not fit in one data file of 2 GiB, the most the browser can read";
+                return false;
+            }
+            record.clear();
+            put_le32(record, static_cast<std::uint32_t>(archive_bytes.size()));
+            record += archive_bytes;
+            if (std::fwrite(record.data(), 1, record.size(), data.get()) != record.size()) {
+                error = failure("cannot write the data file");
+                return false;
+            }
+            index += 'F';
+            put_le32(index, static_cast<std::uint32_t>(offset));
+            index += static_cast<char>(song.name.size());
+            index += song.name;
+            offset += record.size();
+            ++done;
+        }
+    }
+    index += 'E';
+
+    const bool data_written = std::fflush(data.get()) == 0 && ::fsync(fileno(data.get())) == 0;
+    if (std::fclose(data.release()) != 0 || !data_written) {
+        error = failure("cannot write the data file");
+        return false;
+    }
+    if (!pack_text(index, INDEX_MEMBER, archive_bytes) || !sync_path(PACKED_NAME, O_RDONLY)) {
+        error = failure("cannot pack the index");
+        return false;
+    }
+    return true;
+}
+
+// Renames the two finished files over the old ones, the data file first; should the index not
+// follow, the old data file comes back from its link.
+bool put_in_place(const fs::path& scratch, const fs::path& library_dir, std::string& error) {
+    const fs::path data_path = library_dir / DATA_FILE_NAME;
+    const fs::path index_path = library_dir / INDEX_ARCHIVE_NAME;
+    const bool kept_old = ::link(data_path.c_str(), (scratch / OLD_DATA_NAME).c_str()) == 0;
+    if (std::rename((scratch / NEW_DATA_NAME).c_str(), data_path.c_str()) != 0) {
+        error = failure("cannot replace " + data_path.string());
+        return false;
+    }
+    if (std::rename((scratch / PACKED_NAME).c_str(), index_path.c_str()) != 0) {
+        error = failure("cannot replace " + index_path.string());
+        if (kept_old)
+            std::rename((scratch / OLD_DATA_NAME).c_str(), data_path.c_str());
+        else
+            std::remove(data_path.c_str());
+        return false;
+    }
+    sync_path(library_dir, O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
+}  // namespace
+
+bool write_library(const Library& library, const fs::path& library_dir, const PackProgress& progress,
+                   std::uintmax_t& bytes_out, std::string& error) {
+    ScratchSpace scratch;
+    if (!scratch.open(library_dir)) {
+        error = failure("cannot write in " + library_dir.string());
+        return false;
+    }
+    if (!write_data_and_index(library, progress, error)) return false;
+    std::error_code size_error;
+    bytes_out = fs::file_size(scratch.path() / NEW_DATA_NAME, size_error) +
+                fs::file_size(scratch.path() / PACKED_NAME, size_error);
+    return put_in_place(scratch.path(), library_dir, error);
+}
+
+}  // namespace song_build

@@ -1,0 +1,93 @@
+// Reading a song whole is fine here: a song is a few kilobytes, and the ChordPro title that names it
+// may stand anywhere in the file.
+#include "tools/build/song_file.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#include "tools/build/chord_sheet.hpp"
+#include "tools/build/cp437_text.hpp"
+
+namespace song_build {
+namespace {
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] + 32) : a[i];
+        if (x != b[i]) return false;
+    }
+    return true;
+}
+
+// The position of the extension's dot, or npos when the name has none.
+std::size_t extension_dot(std::string_view file_name) {
+    const std::size_t dot = file_name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return std::string_view::npos;
+    if (file_name.find(' ', dot) != std::string_view::npos) return std::string_view::npos;
+    return dot;
+}
+
+bool read_whole_file(const std::filesystem::path& path, std::string& bytes) {
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
+    if (!file) return false;
+    char chunk[8192];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) != 0) bytes.append(chunk, got);
+    if (std::ferror(file.get())) {
+        if (errno == 0) errno = EIO;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+SongKind song_kind(std::string_view file_name) {
+    const std::size_t dot = extension_dot(file_name);
+    if (dot == std::string_view::npos) return SongKind::plain;
+    const std::string_view extension = file_name.substr(dot + 1);
+    for (std::string_view plain : {"txt", "tab"})
+        if (equal_ignoring_case(extension, plain)) return SongKind::plain;
+    for (std::string_view chordpro : {"cho", "chordpro", "chopro", "pro"})
+        if (equal_ignoring_case(extension, chordpro)) return SongKind::chordpro;
+    if (equal_ignoring_case(extension, "crd")) return SongKind::crd;
+    return SongKind::not_a_song;
+}
+
+std::string_view song_stem(std::string_view file_name) {
+    return file_name.substr(0, extension_dot(file_name));
+}
+
+bool read_song(const std::filesystem::path& path, SongKind kind, SongText& song) {
+    std::string raw;
+    if (!read_whole_file(path, raw)) return false;
+    song.bytes_read = raw.size();
+    song.binary = raw.find('\0') != std::string::npos;
+    if (song.binary) return true;
+    std::string text;
+    song.replaced = utf8_to_cp437(raw, TextUse::song, text);
+
+    std::string title;
+    if (kind == SongKind::chordpro || (kind == SongKind::crd && has_chordpro_directives(text))) {
+        ChordProSheet sheet = chordpro_to_sheet(text);
+        song.text = std::move(sheet.text);
+        title = std::move(sheet.title);
+    } else {
+        song.text = plain_sheet(text);
+    }
+    song.name.clear();
+    if (title.empty())
+        song.replaced += utf8_to_cp437(song_stem(path.filename().native()), TextUse::name, song.name);
+    else
+        song.name = std::move(title);  // already converted with the text
+    for (char& c : song.name)
+        if (c == '\t') c = ' ';
+    return true;
+}
+
+}  // namespace song_build

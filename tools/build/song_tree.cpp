@@ -1,0 +1,194 @@
+// Walking the song folders. Entries are taken in byte order of their names, never in the order the
+// file system happens to list them, so the same tree always gives the same library. Problems are
+// gathered rather than stopping at the first, so one run tells the user everything to fix.
+#include "tools/build/song_tree.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "tools/build/browser_limits.hpp"
+#include "tools/build/cp437_text.hpp"
+#include "tools/build/song_file.hpp"
+
+namespace song_build {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Folder {
+    fs::path where;
+    std::string name;  // the category name, code page 437
+    std::vector<Song> songs;
+    std::vector<Folder> folders;  // only those that hold songs somewhere below
+};
+
+struct Walk {
+    Library& library;
+    ScanReport& report;
+
+    void problem(const fs::path& where, const std::string& what) {
+        report.problems.push_back(where.string() + ": " + what);
+    }
+    void warning(const fs::path& where, const std::string& what) {
+        report.warnings.push_back(where.string() + ": " + what);
+    }
+};
+
+std::string in_quotes(const std::string& text) { return "\"" + text + "\""; }
+
+std::string replaced_warning(unsigned count) {
+    return std::to_string(count) + (count == 1 ? " character" : " characters") +
+           " that code page 437 lacks became \"?\"";
+}
+
+// Lines as the viewer counts them: a line longer than its width takes several.
+std::size_t viewer_lines(const std::string& text) {
+    std::size_t lines = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines += end == start ? 1 : (end - start + VIEWER_COLUMNS - 1) / VIEWER_COLUMNS;
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Two songs of one level whose names came out equal keep both: the later one (by file name) is
+// listed with " (2)", " (3)" and so on, shortened in front of the number when it would not fit.
+void make_song_names_unique(Folder& folder, Walk& walk) {
+    std::stable_sort(folder.songs.begin(), folder.songs.end(),
+                     [](const Song& a, const Song& b) { return a.name < b.name; });
+    std::string previous;  // as it was named before any renaming
+    for (std::size_t i = 0; i < folder.songs.size(); ++i) {
+        Song& song = folder.songs[i];
+        const std::string first = song.name;
+        const bool repeated = i > 0 && first == previous;
+        previous = first;
+        if (!repeated) continue;
+        auto taken = [&](const std::string& name) {
+            return std::any_of(folder.songs.begin(), folder.songs.end(),
+                               [&](const Song& other) { return &other != &song && other.name == name; });
+        };
+        std::string renamed;
+        for (unsigned n = 2; renamed.empty() || taken(renamed); ++n) {
+            const std::string suffix = " (" + std::to_string(n) + ")";
+            renamed = first.substr(0, SONG_NAME_MAX - suffix.size()) + suffix;
+        }
+        walk.warning(song.source, "another song of this folder is named " + in_quotes(first) +
+                                      "; this one is listed as " + in_quotes(renamed));
+        song.name = renamed;
+    }
+    std::sort(folder.songs.begin(), folder.songs.end(),
+              [](const Song& a, const Song& b) { return a.name < b.name; });
+}
+
+void add_song(const fs::path& where, SongKind kind, Folder& folder, Walk& walk) {
+    SongText text;
+    if (!read_song(where, kind, text)) {
+        walk.problem(where, std::string("cannot read: ") + std::strerror(errno));
+        return;
+    }
+    if (text.binary) {
+        ++walk.library.skipped_files;
+        return;
+    }
+    if (text.replaced != 0) walk.warning(where, replaced_warning(text.replaced));
+    if (text.name.size() > SONG_NAME_MAX)
+        walk.problem(where, "song name " + in_quotes(text.name) + " is " + std::to_string(text.name.size()) +
+                                " bytes long; the browser shows at most " + std::to_string(SONG_NAME_MAX));
+    if (text.name.empty()) walk.problem(where, "the song has an empty name");
+    const std::size_t lines = viewer_lines(text.text);
+    if (lines > VIEWER_LINES_MAX)
+        walk.warning(where, "the song takes " + std::to_string(lines) + " lines; the browser shows the first " +
+                                std::to_string(VIEWER_LINES_MAX));
+    walk.library.bytes_in += text.bytes_read;
+    folder.songs.push_back(Song{where, std::move(text.name), std::move(text.text)});
+}
+
+void load_folder(Folder& folder, const std::string& path, Walk& walk) {
+    std::vector<fs::path> entries;
+    std::error_code error;
+    for (fs::directory_iterator it(folder.where, error), end; !error && it != end; it.increment(error))
+        entries.push_back(it->path());
+    if (error) {
+        walk.problem(folder.where, "cannot read the folder: " + error.message());
+        return;
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const fs::path& a, const fs::path& b) { return a.filename().native() < b.filename().native(); });
+
+    for (const fs::path& entry : entries) {
+        const std::string file_name = entry.filename().native();
+        if (file_name.front() == '.') continue;  // hidden
+        const fs::file_status status = fs::status(entry, error);
+        if (fs::is_directory(status)) {
+            Folder child{entry, {}, {}, {}};
+            const unsigned replaced = utf8_to_cp437(file_name, TextUse::name, child.name);
+            if (replaced != 0) walk.warning(entry, replaced_warning(replaced) + " in the folder name");
+            const std::string child_path = path + child.name + "/";
+            if (child.name.size() > CATEGORY_NAME_MAX)
+                walk.problem(entry, "category name is " + std::to_string(child.name.size()) +
+                                        " bytes long; the browser takes at most " +
+                                        std::to_string(CATEGORY_NAME_MAX));
+            if (child_path.size() > CATEGORY_PATH_MAX) {
+                // Not descended into: this also ends a walk round a loop of linked folders.
+                walk.problem(entry, "category path " + in_quotes(child_path) + " is " +
+                                        std::to_string(child_path.size()) + " bytes long; the browser takes at most " +
+                                        std::to_string(CATEGORY_PATH_MAX));
+                continue;
+            }
+            load_folder(child, child_path, walk);
+            if (!child.songs.empty() || !child.folders.empty()) folder.folders.push_back(std::move(child));
+        } else if (fs::is_regular_file(status) && song_kind(file_name) != SongKind::not_a_song) {
+            add_song(entry, song_kind(file_name), folder, walk);
+        } else {
+            ++walk.library.skipped_files;
+        }
+    }
+
+    if (!folder.songs.empty() && !folder.folders.empty())
+        walk.problem(folder.where, "holds both songs and sub-folders; the browser would show only its songs");
+    const std::size_t entries_here = folder.songs.size() + folder.folders.size();
+    if (entries_here > LEVEL_ENTRIES_MAX)
+        walk.problem(folder.where, "holds " + std::to_string(entries_here) + " entries; the browser lists at most " +
+                                       std::to_string(LEVEL_ENTRIES_MAX) + " on a level");
+
+    std::sort(folder.folders.begin(), folder.folders.end(),
+              [](const Folder& a, const Folder& b) { return a.name < b.name; });
+    for (std::size_t i = 1; i < folder.folders.size(); ++i)
+        if (folder.folders[i].name == folder.folders[i - 1].name)
+            walk.problem(folder.folders[i].where, "has the same category name " + in_quotes(folder.folders[i].name) +
+                                                      " as " + folder.folders[i - 1].where.string());
+    make_song_names_unique(folder, walk);
+}
+
+// Depth first, so that the top level lists its categories in name order: the browser keeps the top
+// level in the order the index first names each category.
+void flatten(Folder& folder, const std::string& path, Library& library) {
+    if (!folder.songs.empty()) {
+        library.songs += static_cast<unsigned>(folder.songs.size());
+        library.levels.push_back(SongLevel{path, std::move(folder.songs)});
+    }
+    for (Folder& child : folder.folders) {
+        ++library.categories;
+        flatten(child, path + child.name + "/", library);
+    }
+}
+
+}  // namespace
+
+bool scan_song_tree(const fs::path& root, Library& library, ScanReport& report) {
+    Walk walk{library, report};
+    Folder top{root, {}, {}, {}};
+    load_folder(top, "", walk);
+    if (report.problems.empty() && top.songs.empty() && top.folders.empty())
+        walk.problem(root, "no song files found (.txt, .tab, .crd, .cho, .chordpro, .chopro, .pro)");
+    if (!report.problems.empty()) return false;
+    flatten(top, "", library);
+    return true;
+}
+
+}  // namespace song_build
