@@ -23,19 +23,34 @@ struct BitReader {
     int avail;
     std::uint32_t bytes_left;  // packed bytes not yet fetched
     std::FILE* stream;
+    // Bytes read from the stream in one block but not fetched yet; release() gives them back. Only a
+    // reader that sets may_read_ahead reads ahead, and only when the stream can seek back.
+    const std::uint8_t* ahead;
+    const std::uint8_t* ahead_end;
+    bool may_read_ahead;
 
     void load() {
         avail = 16 + spare_bits;
         acc = (std::uint32_t{bit_window} << spare_bits) | (spare_byte & ((1u << spare_bits) - 1));
         bytes_left = packed_size;
         stream = arc_stream;
+        ahead = ahead_end = nullptr;
+        may_read_ahead = false;
     }
 
-    void store() const {
+    void store() {
+        release();
         spare_bits = static_cast<std::uint8_t>(avail - 16);
         bit_window = static_cast<std::uint16_t>(acc >> spare_bits);
         spare_byte = static_cast<std::uint8_t>(acc);  // the last byte fetched sits at the bottom
         packed_size = bytes_left;
+    }
+
+    // Puts the bytes read ahead and not fetched back into the stream, which then stands where
+    // fetching one byte at a time would have left it.
+    void release() {
+        if (ahead != ahead_end) std::fseek(stream, -static_cast<long>(ahead_end - ahead), SEEK_CUR);
+        ahead = ahead_end = nullptr;
     }
 
     // The next 16 bits; bit 15 is the next one.
@@ -45,6 +60,19 @@ struct BitReader {
     std::uint32_t fetch() {
         if (bytes_left == 0) return 0;
         --bytes_left;
+        if (ahead != ahead_end) [[likely]] return *ahead++;
+        return fetch_from_stream();
+    }
+
+    // Reads the next block of the member's packed bytes ahead when allowed, else one byte.
+    [[gnu::noinline]] std::uint32_t fetch_from_stream() {
+        if (may_read_ahead) {
+            const std::size_t want = bytes_left + 1u < PACKED_AHEAD_BYTES ? bytes_left + 1u : PACKED_AHEAD_BYTES;
+            const std::size_t got = std::fread(packed_ahead, 1, want, stream);
+            ahead = packed_ahead;
+            ahead_end = packed_ahead + got;
+            if (got != 0) return *ahead++;
+        }
         int c = getc_unlocked(stream);
         return c == EOF ? 0xFF : static_cast<std::uint32_t>(c);
     }
@@ -52,6 +80,16 @@ struct BitReader {
     // Drops n bits (0 to 17) and fetches as many bytes as it takes to hold 16 again.
     void advance(unsigned n) {
         avail -= static_cast<int>(n);
+        if (ahead_end - ahead >= 3 && bytes_left >= 3) [[likely]] {
+            // The 0 to 3 bytes needed come from the block read ahead without a branch on how many.
+            const unsigned k = static_cast<unsigned>(23 - avail) >> 3;
+            const std::uint32_t next3 = std::uint32_t{ahead[0]} << 16 | std::uint32_t{ahead[1]} << 8 | ahead[2];
+            acc = (acc << (8 * k)) | (next3 >> (24 - 8 * k));
+            ahead += k;
+            bytes_left -= k;
+            avail += static_cast<int>(8 * k);
+            return;
+        }
         while (avail < 16) {
             acc = (acc << 8) | fetch();
             avail += 8;

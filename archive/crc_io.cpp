@@ -1,8 +1,11 @@
 // The CRC is table driven. The byte table is computed on each archive operation rather than stored;
-// seven more tables, derived from it, let the bulk routine fold eight bytes per step with eight
-// independent lookups instead of eight dependent ones, which is what keeps the CRC off the critical
-// path of expansion. The 4 KiB of extra tables are the price.
+// fifteen more tables, derived from it, let the bulk routine fold sixteen bytes per step with sixteen
+// independent lookups instead of sixteen dependent ones, which is what keeps the CRC off the critical
+// path of expansion. The 7.5 KiB of extra tables are the price.
 #include "archive/crc_io.hpp"
+
+#include <bit>
+#include <cstring>
 
 #include "archive/fatal.hpp"
 
@@ -26,11 +29,21 @@ void crc16_table_init() {
 void crc16_update_block(const std::uint8_t* bytes, std::size_t n) {
     std::uint32_t crc = running_crc;  // a local register lets the compiler keep it out of memory
     const auto& t = crc16_slice_table;
-    for (; n >= 8; n -= 8, bytes += 8) {
-        // The register meets the first two bytes; the other six only shift through.
-        const std::uint32_t head = crc ^ (bytes[0] | std::uint32_t{bytes[1]} << 8);
-        crc = t[6][head & 0xFF] ^ t[5][head >> 8] ^ t[4][bytes[2]] ^ t[3][bytes[3]] ^ t[2][bytes[4]] ^
-              t[1][bytes[5]] ^ t[0][bytes[6]] ^ crc16_table[bytes[7]];
+    for (; n >= 16; n -= 16, bytes += 16) {
+        // The register meets the first two bytes; the other fourteen only shift through. Bytes are
+        // taken from two little-endian words, as they lie in memory.
+        std::uint64_t lo, hi;
+        std::memcpy(&lo, bytes, 8);
+        std::memcpy(&hi, bytes + 8, 8);
+        if constexpr (std::endian::native == std::endian::big) {
+            lo = __builtin_bswap64(lo);
+            hi = __builtin_bswap64(hi);
+        }
+        lo ^= crc;
+        crc = t[14][lo & 0xFF] ^ t[13][(lo >> 8) & 0xFF] ^ t[12][(lo >> 16) & 0xFF] ^ t[11][(lo >> 24) & 0xFF] ^
+              t[10][(lo >> 32) & 0xFF] ^ t[9][(lo >> 40) & 0xFF] ^ t[8][(lo >> 48) & 0xFF] ^ t[7][lo >> 56] ^
+              t[6][hi & 0xFF] ^ t[5][(hi >> 8) & 0xFF] ^ t[4][(hi >> 16) & 0xFF] ^ t[3][(hi >> 24) & 0xFF] ^
+              t[2][(hi >> 32) & 0xFF] ^ t[1][(hi >> 40) & 0xFF] ^ t[0][(hi >> 48) & 0xFF] ^ crc16_table[hi >> 56];
     }
     for (; n != 0; --n) crc = crc16_table[(crc ^ *bytes++) & 0xFF] ^ (crc >> 8);
     running_crc = static_cast<std::uint16_t>(crc);

@@ -214,6 +214,7 @@ void lh5_block_reset() {
 void lh5_begin() {
     lh5_block_reset();
     match_left = 0;
+    packed_read_ahead = std::ftell(arc_stream) >= 0;  // a pipe cannot give back what was read ahead
 }
 
 void lh5_expand(unsigned n) {
@@ -231,12 +232,14 @@ void lh5_expand(unsigned n) {
     if (i < n) {
         BitReader in;
         in.load();
+        in.may_read_ahead = packed_read_ahead;
         std::uint32_t symbols_left = block_symbols_left;
         for (;;) {
             if (symbols_left == 0) [[unlikely]] {
                 in.store();
                 read_block_header();
                 in.load();
+                in.may_read_ahead = packed_read_ahead;
                 symbols_left = block_symbols_left == 0 ? 0x10000 : block_symbols_left;
             }
             --symbols_left;

@@ -64,8 +64,8 @@ inline std::uint32_t unpacked_size;  // counted down while expanding; counted up
 
 inline std::uint16_t running_crc;
 inline std::uint16_t crc16_table[256];  // one byte at a time
-// For eight bytes at a time: slice k is the table for a byte followed by k more (k = 1 to 7).
-inline constexpr unsigned CRC16_SLICES = 8;
+// For sixteen bytes at a time: slice k is the table for a byte followed by k more (k = 1 to 15).
+inline constexpr unsigned CRC16_SLICES = 16;
 inline std::uint16_t crc16_slice_table[CRC16_SLICES - 1][256];
 
 inline std::uint8_t io_buffer[IO_CHUNK];  // never cleared: the window carries over between members
@@ -90,6 +90,12 @@ inline std::uint8_t aux_lengths[LEN_CODE_SYMBOLS];  // length-code lengths, then
 inline std::uint16_t bit_window;
 inline std::uint8_t spare_byte;
 inline std::uint8_t spare_bits;  // 0 to 7 between calls
+
+// The block decoder reads the packed data ahead in blocks of this size when the archive's stream can
+// seek back over what it did not use; packed_read_ahead says whether it can, for the current member.
+inline constexpr unsigned PACKED_AHEAD_BYTES = 4096;
+inline std::uint8_t packed_ahead[PACKED_AHEAD_BYTES];
+inline bool packed_read_ahead;
 
 // The block decoder: symbols left in the current block (0: a block header comes next), and the part
 // of a match that one chunk of output could not hold.

@@ -3,6 +3,11 @@
 // exact archive position after a member, and the refusal of every malformed length list.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <thread>
+
 #include <string>
 #include <vector>
 
@@ -245,7 +250,8 @@ TEST_F(Lh5DecoderDirect, LengthSevenAndUpTakesItsRunOfOnes) {
 
 TEST_F(Lh5Decoder, NextHeaderIsReadWhereFetchingStopped) {
     // packed_size says more than the stream: the next header must be read from ceil((c + 16) / 8), not
-    // from the end of what packed_size claims.
+    // from the end of what packed_size claims. From a file the decoder reads ahead and gives back what
+    // it did not fetch; from a pipe, which cannot take bytes back, it fetches them one at a time.
     const std::vector<Symbol> symbols = literals_of(bytes_of("Am  G  C\nlyrics\n"));
     BitWriter w;
     put_block(w, flat_codes(), symbols);
@@ -254,10 +260,22 @@ TEST_F(Lh5Decoder, NextHeaderIsReadWhereFetchingStopped) {
     data.resize(fetched, 0);
     Member first = packed("song.txt", data, expected_output(symbols));
     first.packed = static_cast<std::uint32_t>(data.size() + 40);
-    write_file("test.lzh", archive_of({first, stored("next.txt", "next member")}));
-    EXPECT_EQ(expand_archive_file("test.lzh"), 0);
-    EXPECT_EQ(read_file("song.txt"), bytes_of("Am  G  C\nlyrics\n"));
-    EXPECT_EQ(read_file("next.txt"), bytes_of("next member"));
+    const Bytes archive = archive_of({first, stored("next.txt", "next member")});
+    for (const bool through_pipe : {false, true}) {
+        std::filesystem::remove("song.txt");
+        std::filesystem::remove("next.txt");
+        std::thread writer;
+        if (through_pipe) {
+            ASSERT_EQ(mkfifo("test.lzh.pipe", 0600), 0);
+            writer = std::thread([&archive] { write_file("test.lzh.pipe", archive); });
+        } else {
+            write_file("test.lzh", archive);
+        }
+        EXPECT_EQ(expand_archive_file(through_pipe ? "test.lzh.pipe" : "test.lzh"), 0);
+        if (writer.joinable()) writer.join();
+        EXPECT_EQ(read_file("song.txt"), bytes_of("Am  G  C\nlyrics\n")) << through_pipe;
+        EXPECT_EQ(read_file("next.txt"), bytes_of("next member")) << through_pipe;
+    }
 }
 
 TEST_F(Lh5Decoder, EmptyPackedMemberStillFetchesTwoBytes) {
