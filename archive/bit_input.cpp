@@ -6,6 +6,7 @@
 namespace archive {
 
 void bits_start() {
+    packed_ahead_next = packed_ahead_end = 0;
     bit_window = 0;
     spare_byte = 0;
     spare_bits = 0;
@@ -17,6 +18,12 @@ void bits_advance(unsigned n) {
     in.load();
     in.advance(n);
     in.store();
+}
+
+void bits_give_back() {
+    if (packed_ahead_end != packed_ahead_next)
+        std::fseek(arc_stream, -static_cast<long>(packed_ahead_end - packed_ahead_next), SEEK_CUR);
+    packed_ahead_next = packed_ahead_end = 0;
 }
 
 std::uint16_t bits_take(unsigned n) {

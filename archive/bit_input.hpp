@@ -23,8 +23,8 @@ struct BitReader {
     int avail;
     std::uint32_t bytes_left;  // packed bytes not yet fetched
     std::FILE* stream;
-    // Bytes read from the stream in one block but not fetched yet; release() gives them back. Only a
-    // reader that sets may_read_ahead reads ahead, and only when the stream can seek back.
+    // Bytes read from the stream ahead of fetching. Only a reader that sets may_read_ahead reads a new
+    // block, and only when the member's stream can seek back (bits_give_back).
     const std::uint8_t* ahead;
     const std::uint8_t* ahead_end;
     bool may_read_ahead;
@@ -34,23 +34,18 @@ struct BitReader {
         acc = (std::uint32_t{bit_window} << spare_bits) | (spare_byte & ((1u << spare_bits) - 1));
         bytes_left = packed_size;
         stream = arc_stream;
-        ahead = ahead_end = nullptr;
+        ahead = packed_ahead + packed_ahead_next;
+        ahead_end = packed_ahead + packed_ahead_end;
         may_read_ahead = false;
     }
 
-    void store() {
-        release();
+    void store() const {
         spare_bits = static_cast<std::uint8_t>(avail - 16);
         bit_window = static_cast<std::uint16_t>(acc >> spare_bits);
         spare_byte = static_cast<std::uint8_t>(acc);  // the last byte fetched sits at the bottom
         packed_size = bytes_left;
-    }
-
-    // Puts the bytes read ahead and not fetched back into the stream, which then stands where
-    // fetching one byte at a time would have left it.
-    void release() {
-        if (ahead != ahead_end) std::fseek(stream, -static_cast<long>(ahead_end - ahead), SEEK_CUR);
-        ahead = ahead_end = nullptr;
+        packed_ahead_next = static_cast<std::uint16_t>(ahead - packed_ahead);
+        packed_ahead_end = static_cast<std::uint16_t>(ahead_end - packed_ahead);
     }
 
     // The next 16 bits; bit 15 is the next one.
@@ -106,6 +101,10 @@ struct BitReader {
 
 // Clears the window and fetches the first two packed bytes (fewer if packed_size is below 2).
 void bits_start();
+
+// Seeks the stream back over the bytes read ahead and not fetched, so that it stands where fetching
+// one byte at a time would have left it; once at the end of each member.
+void bits_give_back();
 
 // Drops the top n bits (0 to 17) of bit_window and shifts in the next n bits of the bit string.
 void bits_advance(unsigned n);

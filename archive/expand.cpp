@@ -102,6 +102,7 @@ void member_expand() {
         write_with_crc(io_buffer, n, out_stream);
         unpacked_size -= n;
     }
+    if (digit != '0') lh5_end();
     close_member_file();
     // The file stays as written, like the chunks before any other fatal message.
     if (running_crc != member_crc) fatal_exit("CRC error");

@@ -217,6 +217,8 @@ void lh5_begin() {
     packed_read_ahead = std::ftell(arc_stream) >= 0;  // a pipe cannot give back what was read ahead
 }
 
+void lh5_end() { bits_give_back(); }
+
 void lh5_expand(unsigned n) {
     std::uint8_t* const out = expand_span + WINDOW_SIZE;  // chunk position i is out[i]
     std::memcpy(expand_span, io_buffer, WINDOW_SIZE);

@@ -10,6 +10,9 @@ inline constexpr int NO_RUN_POSITION = -1;
 // stand at the packed data and packed_size hold its length.
 void lh5_begin();
 
+// Ends a member: the archive's stream is left right after the last packed byte fetched.
+void lh5_end();
+
 // Restarts the bit input and asks for a new block header.
 void lh5_block_reset();
 

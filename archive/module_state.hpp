@@ -91,10 +91,13 @@ inline std::uint16_t bit_window;
 inline std::uint8_t spare_byte;
 inline std::uint8_t spare_bits;  // 0 to 7 between calls
 
-// The block decoder reads the packed data ahead in blocks of this size when the archive's stream can
-// seek back over what it did not use; packed_read_ahead says whether it can, for the current member.
+// The bit input may read a member's packed bytes ahead from the stream, in blocks of this size, when
+// the stream can seek back over what was not fetched at the member's end (packed_read_ahead). The
+// bytes from packed_ahead_next to packed_ahead_end are read but not yet fetched.
 inline constexpr unsigned PACKED_AHEAD_BYTES = 4096;
 inline std::uint8_t packed_ahead[PACKED_AHEAD_BYTES];
+inline std::uint16_t packed_ahead_next;
+inline std::uint16_t packed_ahead_end;
 inline bool packed_read_ahead;
 
 // The block decoder: symbols left in the current block (0: a block header comes next), and the part

@@ -71,6 +71,7 @@ inline Bytes lh5_expand(const Lh5Packed& packed, std::size_t size) {
         std::memcpy(out.data() + at, archive::io_buffer, n);
         at += n;
     }
+    if (!packed.stored) archive::lh5_end();
     std::fclose(archive::arc_stream);
     archive::arc_stream = nullptr;
     return out;

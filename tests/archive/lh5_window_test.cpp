@@ -208,8 +208,11 @@ protected:
         reference.begin(symbols);
     }
     // Expands `total` bytes in calls of 8192 and a last shorter one, checking every call's bytes, the
-    // match left pending, and the archive position: 16 bits beyond the last one consumed.
+    // match left pending, and the archive position: 16 bits beyond the last one consumed. Between
+    // calls the decoder may hold bytes read ahead, which count as not yet fetched; at the member's
+    // end it gives them back, and the stream itself must stand there.
     void expand_and_compare(const Stream& stream, std::size_t total) {
+        std::size_t expected_position = 0;
         for (std::size_t done = 0; done < total;) {
             const unsigned n = static_cast<unsigned>(std::min<std::size_t>(IO_CHUNK, total - done));
             lh5_expand(n);
@@ -221,10 +224,14 @@ protected:
                 ASSERT_EQ(match_from, reference.match_from) << "after byte " << done + n;
             }
             const std::size_t consumed = reference.next == 0 ? 0 : stream.end_bit[reference.next - 1];
-            ASSERT_EQ(static_cast<std::size_t>(std::ftell(arc_stream)), std::min(stream.bytes.size(), (consumed + 16 + 7) / 8))
+            expected_position = std::min(stream.bytes.size(), (consumed + 16 + 7) / 8);
+            const std::size_t read_ahead = packed_ahead_end - packed_ahead_next;
+            ASSERT_EQ(static_cast<std::size_t>(std::ftell(arc_stream)) - read_ahead, expected_position)
                 << "after byte " << done + n;
             done += n;
         }
+        lh5_end();
+        EXPECT_EQ(static_cast<std::size_t>(std::ftell(arc_stream)), expected_position) << "at the member's end";
     }
     void TearDown() override {
         if (arc_stream) std::fclose(arc_stream);
