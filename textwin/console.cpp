@@ -147,6 +147,10 @@ void console_clear() {
     console.cursor_column = console.cursor_row = 1;
 }
 
+void console_show() {
+    if (display_up()) backend().present();
+}
+
 void bios_video_call(VideoRegisters& registers) {
     display_up();
     if (registers.ah == 0x01) {
