@@ -23,6 +23,11 @@
 
 namespace browser {
 
+void browser_set_window_styles() {
+    textwin::style_set_default(textwin::FRAME_BLANK, textwin::SHADOW_HALF, textwin::TITLE_CENTRE, 9, 15, 15, 0);
+    textwin::style_set(error_style, textwin::FRAME_BLANK, textwin::SHADOW_HALF, textwin::TITLE_CENTRE, 12, 14, 15, 0);
+}
+
 void browser_start() {
     current_path[0] = '\0';
     browse_flags = 0x7F3;
@@ -36,8 +41,7 @@ void browser_start() {
 
     textwin::video_init();
     textwin::cursor_hide();
-    textwin::style_set_default(textwin::FRAME_BLANK, textwin::SHADOW_HALF, textwin::TITLE_CENTRE, 9, 15, 15, 0);
-    textwin::style_set(error_style, textwin::FRAME_BLANK, textwin::SHADOW_HALF, textwin::TITLE_CENTRE, 12, 14, 15, 0);
+    browser_set_window_styles();
     textwin::clear_box(1, 1, 80, 25, 8, 0);
     screen_show_about();
     textwin::console_show();

@@ -4,6 +4,10 @@
 
 namespace browser {
 
+// Every window but the error box: title bar white on light blue, body black on white; the error
+// box's title bar yellow on light red.
+void browser_set_window_styles();
+
 // Steps up to the key after the About box. Returns only when the work file was written (or the
 // archive opened) and a key was pressed; otherwise ends the program.
 void browser_start();

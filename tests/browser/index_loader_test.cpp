@@ -22,6 +22,9 @@ std::vector<std::string> level_texts() {
     return out;
 }
 
+// By value: the record is packed, so its offset may not be bound to a reference.
+std::int32_t offset_of(int entry) { return browser::item_table[entry].offset; }
+
 // Loads the level from a work file of this index; returns its entries.
 std::vector<std::string> load(const Library& library, const char* path) {
     library.write_work_file();
@@ -45,8 +48,8 @@ TEST(IndexLevels, TopUnsortedInIndexOrderLowerLevelsSortedSongsWithOffsets) {
     EXPECT_EQ(browser::in_folder_level, 1);
     EXPECT_EQ(load(library, "Rock/Beatles/"), (Texts{"Help", "Yesterday"}));
     EXPECT_EQ(browser::in_folder_level, 0);
-    EXPECT_EQ(browser::item_table[0].offset, 7);
-    EXPECT_EQ(browser::item_table[1].offset, 100);
+    EXPECT_EQ(offset_of(0), 7);
+    EXPECT_EQ(offset_of(1), 100);
     EXPECT_EQ(load(library, "Jazz/"), (Texts{"So What"}));  // the last category ends at "E"
 }
 
@@ -107,9 +110,9 @@ TEST(IndexLevels, SongsOfEqualNameKeepTheirIndexOrder) {
     Library library;
     library.category("S/").song("Same", 3).song("Other", 9).song("Same", 1).song("Same", 2).end();
     EXPECT_EQ(load(library, "S/"), (Texts{"Other", "Same", "Same", "Same"}));
-    EXPECT_EQ(browser::item_table[1].offset, 3);
-    EXPECT_EQ(browser::item_table[2].offset, 1);
-    EXPECT_EQ(browser::item_table[3].offset, 2);
+    EXPECT_EQ(offset_of(1), 3);
+    EXPECT_EQ(offset_of(2), 1);
+    EXPECT_EQ(offset_of(3), 2);
 }
 
 // Every damaged index, met through the real start-up (and, for a lower level, a key that goes
