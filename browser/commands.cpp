@@ -11,6 +11,7 @@
 #include "browser/screens.hpp"
 #include "browser/song_retrieval.hpp"
 #include "browser/song_viewer.hpp"
+#include "textwin/cells.hpp"
 #include "textwin/console.hpp"
 
 namespace browser {
@@ -19,6 +20,8 @@ namespace {
 void restore_list(std::int16_t top_offset, bool reload_level) {
     if (reload_level) index_load_level(current_path);
     screen_show_count(item_count);
+    // A box met while the level loaded has drawn the page from the first entry: cleared first.
+    textwin::clear_box(LIST_LEFT, LIST_TOP, LIST_RIGHT, LIST_BOTTOM, LIST_BG, LIST_FG);
     screen_draw_list_page(top_offset);
 }
 
@@ -59,18 +62,20 @@ void browser_hotkeys(std::int16_t* selected, std::int16_t* top_offset, std::uint
         *key = 0;
         return;
     }
-    if (is_song_command(code) && (in_folder_level != 0 || item_count == 0)) return;
-    const ItemRecord entry = item_table[*top_offset + *selected];  // the viewer overwrites the table
-    switch (code) {
-        case ALT_V: view_song(entry, *top_offset); break;
-        case ALT_P: print_song(entry, *top_offset); break;
-        case ALT_D:
-            dump_song(entry);
-            screen_draw_main();
-            restore_list(*top_offset, true);
-            break;
-        case ALT_A: show_about(*top_offset); break;
-        case ALT_X: browser_exit();
+    if (code == ALT_A) return show_about(*top_offset);
+    if (code == ALT_X) browser_exit();
+    // The song commands: only where an entry is highlighted, and it is a song.
+    const int highlighted = *top_offset + *selected;
+    if (in_folder_level != 0 || highlighted < 0 || highlighted >= item_count) return;
+    const ItemRecord entry = item_table[highlighted];  // a copy: the viewer overwrites the table
+    if (code == ALT_V) {
+        view_song(entry, *top_offset);
+    } else if (code == ALT_P) {
+        print_song(entry, *top_offset);
+    } else {
+        dump_song(entry);
+        screen_draw_main();
+        restore_list(*top_offset, true);
     }
 }
 

@@ -86,6 +86,29 @@ TEST(Commands, AltVOnTheSecondPageViewsThatSongAndKeepsThePage) {
     EXPECT_TRUE(no_temporary_files());
 }
 
+// On a level too long for the table every load shows "Too Many Items", whose redraw puts the first
+// page up; the page the selector is on must come back without a trace of it.
+TEST(Commands, AltVBackOnAPageOfATooLongLevelShowsThatPageCleanly) {
+    test_support::ScratchDir dir;
+    Library library;
+    const std::int32_t offset = library.add_song_text("la\n");
+    library.category("S/");
+    for (int i = 0; i < 11; ++i) library.song("A" + std::to_string(i) + std::string(40, 'x'), offset);
+    for (int i = 0; i < 390; ++i) library.song("B" + std::to_string(100 + i), offset);
+    library.end();
+    library.write();
+    start(script_of({'x', ENTER, 'k', PGDN, PGDN, KEY_ALT_V, ESC, 'k', ESC}));
+    passes(2);
+    ASSERT_EQ(key_waits.size(), 9u);
+    recall(7);
+    EXPECT_EQ(trimmed_row(10, 20, 60), "  Too Many Items");
+    recall(8);
+    Texts expected;
+    for (int i = 0; i < 12; ++i) expected.push_back("B" + std::to_string(100 + i));
+    EXPECT_EQ(list_rows(), expected);
+    EXPECT_EQ(highlighted_list_row(), 11);
+}
+
 TEST(Commands, AltAShowsAboutThenTheFrameTitleAndTheCount) {
     test_support::ScratchDir dir;
     write_folk();
@@ -99,6 +122,18 @@ TEST(Commands, AltAShowsAboutThenTheFrameTitleAndTheCount) {
     EXPECT_EQ(trimmed_row(8, 5, 40), "Cur Item Songs - 2");
     EXPECT_EQ(highlighted_list_row(), 1);  // the Up closed the box and never reached the selector
     EXPECT_EQ(list_rows(), (Texts{"Long", "Short"}));
+}
+
+TEST(Commands, AltAWorksOnAnEmptyLevel) {
+    test_support::ScratchDir dir;
+    write_folk();
+    start(to_empty() + script_of({KEY_ALT_A, 'k', ESC}));
+    passes(3);
+    recall(4);
+    EXPECT_EQ(trimmed_row(8, 20, 60), "            About FQL ver 1.0");
+    recall(5);
+    EXPECT_EQ(trimmed_row(8, 5, 40), "Cur Item Songs - 0");
+    EXPECT_EQ(highlighted_list_row(), -1);
 }
 
 TEST(Commands, DumpSavesThePlainTextUnderTheTypedName) {

@@ -186,6 +186,7 @@ TEST(IndexLimits, FourHundredEntriesFitTheFourHundredAndFirstShowsTooManyItems) 
         for (int i = 0; i < categories; ++i) library.category(name(i) + "/Songs/");
         library.category(name(0) + "/More/").end();  // a duplicate after the table is full: no loss
         library.write();
+        EXPECT_TRUE(library_builder::is_lh5(test_support::read_file("fql_1_0.idx")));  // a packed index
         start(categories == 400 ? script_of({'x', ESC}) : script_of({'x', 'y', ESC}));
         passes(1);
         EXPECT_EQ(browser::item_count, 400);

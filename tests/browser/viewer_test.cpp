@@ -77,7 +77,7 @@ TEST(Viewer, FourHundredLinesShowWithoutAMessageAndTheLastIsReached) {
 TEST(Viewer, MoreThanFourHundredLinesShowTheMessageOnceThenTheFirstFourHundred) {
     test_support::ScratchDir dir;
     Library library;
-    library.category("S/").song("Song", numbered_lines(450)).end();
+    library.category("S/").song("Song", numbered_lines(401)).end();
     library.write();
     start(script_of({'x', ENTER, ENTER, 'k', END, ESC}));
     passes(2);
