@@ -3,6 +3,7 @@
 #include "browser/file_input.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,7 +11,14 @@
 
 namespace browser {
 
-RawReader::RawReader(const char* path) : fd_(::open(path, O_RDONLY | O_CLOEXEC)) {}
+// A directory opens for reading too, but holds no bytes to read: it counts as a file that is not there.
+RawReader::RawReader(const char* path) : fd_(::open(path, O_RDONLY | O_CLOEXEC)) {
+    struct stat status;
+    if (fd_ >= 0 && fstat(fd_, &status) == 0 && S_ISDIR(status.st_mode)) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
 
 RawReader::~RawReader() {
     if (fd_ >= 0) ::close(fd_);

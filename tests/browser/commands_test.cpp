@@ -273,6 +273,12 @@ TEST(SongErrors, EachFailedSongOperationEndsInItsFatalBox) {
         const char* message;
     } cases[] = {
         {"no data file", ENTER, [](Library&) { std::remove("fql_1_0.dat"); }, "Cant Open Library Data File"},
+        {"a directory in place of the data file", ENTER,
+         [](Library&) {
+             std::remove("fql_1_0.dat");
+             std::filesystem::create_directory("fql_1_0.dat");
+         },
+         "Cant Open Library Data File"},
         {"an offset beyond the data file", ENTER,
          [](Library& l) { l.data.resize(2); test_support::write_file("fql_1_0.dat", l.data); }, "Invalid Library Data File"},
         {"a data file that ends inside the song", KEY_ALT_V,

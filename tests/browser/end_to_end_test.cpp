@@ -191,6 +191,32 @@ TEST(EndToEnd, ASignalGivesTheTerminalBack) {
     pane.expect_terminal_restored();
 }
 
+TEST(EndToEnd, ATerminalThatCannotShowTheScreenIsRefusedBeforeAnythingIsDrawn) {
+    REQUIRE_TMUX();
+    Pane pane(80, 25, "dumb");
+    write_library();
+    pane.type_line("stty -g > modes.before; " + FRETQUILL + "; echo status $?");
+    pane.wait_for_text(" Error - program doesnt support monocrome display .\nstatus 0");
+    pane.expect_terminal_restored();
+    EXPECT_FALSE(std::filesystem::exists("fql_1_0.$$$"));
+}
+
+// A work file that cannot be created: the expansion waits for another name, typed on the screen.
+TEST(EndToEnd, AReplacementNameForTheWorkFileIsTypedOnTheScreen) {
+    REQUIRE_TMUX();
+    BrowserPane pane;
+    write_library();
+    std::filesystem::create_directories("fql_1_0.$$$/in the way");
+    pane.start();
+    pane.tmux("send-keys -t demo -l elsewhere");
+    pane.wait_for_text("elsewhere");
+    pane.press("Enter", "About FQL ver 1.0");
+    pane.press("Space", "Cant Open Library Index");  // the browser reads only its own work file
+    pane.press("Space", "status 0");
+    EXPECT_TRUE(std::filesystem::exists("elsewhere"));
+    pane.expect_terminal_restored();
+}
+
 // The About box is on the screen while the index expands, not only once a key is awaited: the index
 // archive is a pipe that is written only once the box shows.
 TEST(EndToEnd, TheAboutBoxShowsWhileTheIndexExpands) {
