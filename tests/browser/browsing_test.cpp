@@ -1,6 +1,7 @@
 // The browsing loop on the scripted console: down with Enter, up with Esc, the title row and the
 // count line following the level, and a song viewed from the second page coming back highlighted.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <string>
 #include <vector>
@@ -129,6 +130,21 @@ TEST(Browsing, TwoSongsViewedOneAfterTheOtherEachGetTheirOwnText) {
     recall(6);
     EXPECT_EQ(trimmed_row(4), "Song 1");
     EXPECT_EQ(trimmed_row(24), "[G] la la [C] la la [D] la");
+}
+
+// No song operation leaves a file open: far more of them than the process may have open files.
+TEST(Browsing, ManySongOperationsWithAFewOpenFilesAllowed) {
+    test_support::ScratchDir dir;
+    write_thirty_songs();
+    std::vector<int> keys = script_of({'x', ENTER});
+    for (int i = 0; i < 100; ++i) keys = keys + script_of({i % 2 ? KEY_ALT_V : ENTER, ESC});
+    start(keys + script_of({ESC}));
+    rlimit limit{24, 24};
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    passes(1 + 50 + 1);  // into S/, the fifty views with Enter (Alt-V runs inside a pass), Esc
+    recall(key_waits.size() - 2);
+    EXPECT_EQ(trimmed_row(4), "Song 0");
+    EXPECT_TRUE(no_temporary_files());
 }
 
 }  // namespace
