@@ -1,3 +1,5 @@
+// The browsing loop's passes: the selector on the level, then what its Enter or Esc asks for.
+//
 // Which level is shown is current_path alone; in_folder_level follows it (the loader clears it for a
 // song level, Esc sets it, since the parent of any level lists categories). The selector's own
 // highlight survives in selected_index, which is how a viewed song comes back highlighted.

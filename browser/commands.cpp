@@ -1,3 +1,5 @@
+// The Alt commands and the selector hook that runs them.
+//
 // After a command the screen is put back as the selector left it: the main screen, the level loaded
 // again where a song operation overwrote the table, the count, and the page from the selector's own
 // first entry, so the same entry stays highlighted. The level title is not redrawn: the title bar

@@ -1,3 +1,5 @@
+// The dump command and its file-name dialog.
+//
 // The dump moves the expanded text to the typed name instead of copying it. The move must refuse an
 // existing file: the kernel's no-replace rename where the file system has it, otherwise a hard link
 // (which also refuses an existing name) and the removal of the old name; never a plain rename.

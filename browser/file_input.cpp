@@ -1,5 +1,6 @@
-// Reads go straight to the descriptor in buffer-sized blocks; a skip within the buffer costs nothing,
-// and a longer one seeks. The descriptor is opened close-on-exec, so the print spooler never inherits it.
+// The raw and the text reader. Reads go straight to the descriptor in buffer-sized blocks, and a
+// skip within the buffer costs nothing. The descriptor is opened close-on-exec, so the print spooler
+// never inherits it.
 #include "browser/file_input.hpp"
 
 #include <fcntl.h>
@@ -46,6 +47,14 @@ std::size_t RawReader::read(void* dest, std::size_t count) {
         done += n;
     }
     return done;
+}
+
+bool RawReader::read_le32(std::int32_t& value) {
+    std::uint8_t bytes[4];
+    if (read(bytes, 4) < 4) return false;
+    value = static_cast<std::int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
+                                      static_cast<std::uint32_t>(bytes[3]) << 24);
+    return true;
 }
 
 bool RawReader::skip(std::size_t count) {

@@ -25,6 +25,8 @@ public:
     }
     // Reads up to count bytes; returns how many came.
     std::size_t read(void* dest, std::size_t count);
+    // A 4-byte little-endian signed number; false when the file ends first.
+    bool read_le32(std::int32_t& value);
     // Passes over count bytes; false when the file ends first.
     bool skip(std::size_t count);
     // Moves to offset from the start of the file; false when the offset is negative or the seek fails.

@@ -1,4 +1,5 @@
-// Files are opened close-on-exec, so the print spooler never inherits one.
+// Block writes and the raw writer. Files are opened close-on-exec, so the print spooler never
+// inherits one.
 #include "browser/file_output.hpp"
 
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-// The work file is a flat run of records: "D" a category path that holds songs, "F" a song of the
+// The index loader. The work file is a flat run of records: "D" a category path that holds songs, "F" a song of the
 // nearest "D" before it (offset, name), "E" the end. A level is found by one pass over them: paths
 // that extend the wanted one give its sub-categories, a path equal to it gives its songs.
 //
@@ -76,9 +76,9 @@ LevelScan collect_songs(RawReader& in) {
         if (tag == 'D' || tag == 'E') return {Scan::complete, lost};
         if (tag < 0) return {Scan::invalid, lost};
         if (tag != 'F') continue;  // stray bytes between song records are passed over
-        std::uint8_t offset[4];
+        std::int32_t offset;
         char name[PATH_CAPACITY];
-        if (in.read(offset, 4) < 4 || read_text(in, name) < 0) return {Scan::invalid, lost};
+        if (!in.read_le32(offset) || read_text(in, name) < 0) return {Scan::invalid, lost};
         if (item_count == ITEM_CAPACITY) {
             lost = true;  // the rest is still read, so that a damaged index is still told
             continue;
@@ -87,8 +87,7 @@ LevelScan collect_songs(RawReader& in) {
         const std::size_t kept = std::min(std::strlen(name), SONG_NAME_MAX);
         std::memcpy(entry.text, name, kept);
         entry.text[kept] = '\0';
-        entry.offset = static_cast<std::int32_t>(offset[0] | offset[1] << 8 | offset[2] << 16 |
-                                                 static_cast<std::uint32_t>(offset[3]) << 24);
+        entry.offset = offset;
     }
 }
 

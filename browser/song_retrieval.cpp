@@ -1,8 +1,9 @@
-// The data file holds, at each song's offset, a 4-byte little-endian length and the song's one-member
+// Song retrieval. The data file holds, at each song's offset, a 4-byte little-endian length and the song's one-member
 // archive. The copy goes through a fixed buffer, so a song of any size needs no more memory than
 // that; the data file is opened and closed by each copy, never held between operations.
 #include "browser/song_retrieval.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "archive/archive.hpp"
@@ -18,14 +19,12 @@ constexpr std::size_t COPY_CHUNK = 8192;
 enum class Copy { done, bad_data, cant_write };
 
 Copy copy_song_archive(RawReader& data, std::int32_t offset, RawWriter& out) {
-    std::uint8_t length_bytes[4];
-    if (!data.seek(offset) || data.read(length_bytes, 4) < 4) return Copy::bad_data;
     // A length with bit 31 set is negative and copies nothing, like a length of 0.
-    std::int32_t left = static_cast<std::int32_t>(length_bytes[0] | length_bytes[1] << 8 | length_bytes[2] << 16 |
-                                                  static_cast<std::uint32_t>(length_bytes[3]) << 24);
+    std::int32_t left;
+    if (!data.seek(offset) || !data.read_le32(left)) return Copy::bad_data;
     std::uint8_t chunk[COPY_CHUNK];
     while (left > 0) {
-        const std::size_t want = static_cast<std::size_t>(left) < COPY_CHUNK ? static_cast<std::size_t>(left) : COPY_CHUNK;
+        const std::size_t want = std::min(static_cast<std::size_t>(left), COPY_CHUNK);
         const std::size_t got = data.read(chunk, want);
         if (got == 0) return Copy::bad_data;  // the data file ends inside the song
         if (!out.write(chunk, got)) return Copy::cant_write;

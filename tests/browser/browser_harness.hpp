@@ -1,7 +1,7 @@
 // Running the browser on the scripted console: keys from a list, the grid recorded at every key wait
 // so that a test can look at any screen the user saw, and, for the flows that end the program (run
-// as death tests), a report of the last screen and the files left, written to standard error where
-// the death test's pattern reads it.
+// as death tests), the boxes shown and the last screen, written to standard error where the death
+// test's pattern reads it.
 #pragma once
 
 #include <gtest/gtest.h>

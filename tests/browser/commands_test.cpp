@@ -23,7 +23,8 @@ using Texts = std::vector<std::string>;
 // A verse long enough to be packed, with a line of 120 characters and CR LF line ends.
 const std::string LONG_SONG = [] {
     std::string text;
-    for (int verse = 0; verse < 12; ++verse) text += "[Am] over the hills [F] and far [C] away " + std::string(80, '-') + "\r\n";
+    for (int verse = 0; verse < 12; ++verse)
+        text += "[Am] over the hills [F] and far [C] away " + std::string(80, '-') + "\r\n";
     return text;
 }();
 const std::string LONG_SONG_AS_TEXT = [] {
@@ -293,8 +294,9 @@ TEST(SongErrors, EachFailedSongOperationEndsInItsFatalBox) {
         SCOPED_TRACE(c.what);
         test_support::ScratchDir dir;
         Library library;
-        const std::int32_t offset =
-            c.damage ? library.add_song_text("la la la\n") : library.add_archive(library_builder::pack_as("evil.txt", bytes_of("x")));
+        // Without damage of its own, a case's song archive holds a member of another name.
+        const std::int32_t offset = c.damage ? library.add_song_text("la la la\n")
+                                             : library.add_archive(library_builder::pack_as("evil.txt", bytes_of("x")));
         library.category("S/").song("Song", offset).end();
         library.write();
         if (c.damage) c.damage(library);

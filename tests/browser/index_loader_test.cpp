@@ -175,7 +175,7 @@ TEST(IndexErrors, AWorkFileGoneWhileBrowsingEndsInTheFatalBox) {
 // 400 entries fit; the 401st shows the non-fatal box once and the level keeps the first 400.
 TEST(IndexLimits, FourHundredEntriesFitTheFourHundredAndFirstShowsTooManyItems) {
     auto name = [](int i) {
-        char text[8];
+        char text[16];
         std::snprintf(text, sizeof text, "C%03d", i);
         return std::string(text);
     };
