@@ -2,7 +2,8 @@
 //
 // The dump moves the expanded text to the typed name instead of copying it. The move must refuse an
 // existing file: the kernel's no-replace rename where the file system has it, otherwise a hard link
-// (which also refuses an existing name) and the removal of the old name; never a plain rename.
+// (which also refuses an existing name) and the removal of the old name; never a plain rename. A
+// name on another file system gets a copy into a newly made file.
 #include "browser/dump.hpp"
 
 #include <fcntl.h>
@@ -12,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "browser/file_input.hpp"
+#include "browser/file_output.hpp"
 #include "browser/screens.hpp"
 #include "browser/song_retrieval.hpp"
 #include "textwin/cells.hpp"
@@ -31,10 +34,36 @@ std::int16_t prompt_file_name(const char* title, char* buffer, std::int16_t max_
     return textwin::edit_line(29, 12, max_len, 15, 0, buffer, "") == 13 ? 0 : -1;
 }
 
+namespace {
+
+// A name on another file system cannot be reached by a rename: the text is copied into a file made
+// for it alone (never one that exists), which is removed again if the copy fails.
+bool copy_no_replace(const char* from, const char* to) {
+    RawReader in(from);
+    if (!in.is_open()) return false;
+    const int out = ::open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0) return false;
+    bool copied = true;
+    std::uint8_t chunk[8192];
+    for (std::size_t got; copied && (got = in.read(chunk, sizeof chunk)) > 0;) copied = write_all(out, chunk, got);
+    if (::close(out) != 0) copied = false;
+    if (!copied) unlink(to);
+    return copied;
+}
+
+}  // namespace
+
 bool rename_no_replace(const char* from, const char* to) {
     if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    if (link(from, to) != 0) return false;
+    int why = errno;
+    if (why == EINVAL || why == ENOSYS) {  // no such rename here; a hard link refuses a taken name too
+        if (link(from, to) == 0) {
+            unlink(from);
+            return true;
+        }
+        why = errno;
+    }
+    if (why != EXDEV || !copy_no_replace(from, to)) return false;
     unlink(from);
     return true;
 }

@@ -20,7 +20,8 @@ std::int16_t prompt_file_name(const char* title, char* buffer, std::int16_t max_
 void dump_song(const ItemRecord& entry);
 
 // Moves the file from to the name to unless a file of that name exists, in one step, so that no
-// file can appear under that name between a check and the move. False when nothing was moved.
+// file can appear under that name between a check and the move (across file systems: a copy into a
+// file that did not exist, then the removal of from). False when nothing was moved.
 bool rename_no_replace(const char* from, const char* to);
 
 }  // namespace browser

@@ -3,6 +3,7 @@
 // and exit, and the fatal boxes of a song operation.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -151,6 +152,23 @@ TEST(Commands, DumpSavesThePlainTextUnderTheTypedName) {
     recall(key_waits.size() - 1);
     EXPECT_EQ(title_row(), "                 Main Items List");
     EXPECT_EQ(list_rows(), (Texts{"Long", "Short"}));
+}
+
+TEST(Commands, DumpToAnotherFileSystem) {
+    test_support::ScratchDir dir;
+    struct stat here {}, there {};
+    if (stat(".", &here) != 0 || stat("/dev/shm", &there) != 0 || here.st_dev == there.st_dev)
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    write_folk();
+    const std::string name = "/dev/shm/fq-" + std::to_string(getpid()) + ".txt";
+    start(to_songs() + script_of({KEY_ALT_D}) + typed(name) + script_of({ENTER, KEY_ALT_D}) + typed(name) +
+          script_of({ENTER, 'k', ESC}));
+    passes(PASSES_TO_SONGS + 1);
+    EXPECT_EQ(read_file(name), bytes_of(LONG_SONG));
+    std::remove(name.c_str());
+    EXPECT_TRUE(no_temporary_files());
+    recall(key_waits.size() - 2);  // the second dump found the name taken
+    EXPECT_EQ(trimmed_row(10, 20, 60), "  Cant Save Dump File");
 }
 
 TEST(Commands, ACancelledDumpSavesNothingAndSaysNothing) {
