@@ -1,4 +1,6 @@
-// The index loader. The work file is a flat run of records: "D" a category path that holds songs, "F" a song of the
+// The index loader.
+//
+// The work file is a flat run of records: "D" a category path that holds songs, "F" a song of the
 // nearest "D" before it (offset, name), "E" the end. A level is found by one pass over them: paths
 // that extend the wanted one give its sub-categories, a path equal to it gives its songs.
 //

@@ -1,4 +1,6 @@
-// Song retrieval. The data file holds, at each song's offset, a 4-byte little-endian length and the song's one-member
+// Song retrieval.
+//
+// The data file holds, at each song's offset, a 4-byte little-endian length and the song's one-member
 // archive. The copy goes through a fixed buffer, so a song of any size needs no more memory than
 // that; the data file is opened and closed by each copy, never held between operations.
 #include "browser/song_retrieval.hpp"

@@ -1,4 +1,6 @@
-// The song viewer. The text is read in rows of at most 79 characters, a longer line split over several rows, and
+// The song viewer.
+//
+// The text is read in rows of at most 79 characters, a longer line split over several rows, and
 // stored in the level's table; the level's own count is left alone, since the viewer keeps its own.
 // Rows 1 and 2 of the main screen stay while the pager fills the rest.
 #include "browser/song_viewer.hpp"
