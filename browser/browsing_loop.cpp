@@ -11,7 +11,6 @@
 #include "browser/commands.hpp"
 #include "browser/index_loader.hpp"
 #include "browser/screens.hpp"
-#include "browser/song_retrieval.hpp"
 #include "browser/song_viewer.hpp"
 #include "textwin/cells.hpp"
 #include "textwin/list_select.hpp"
@@ -42,11 +41,7 @@ void enter_category() {
 }
 
 void view_selected_song() {
-    const ItemRecord entry = item_table[selected_index];
-    song_fetch(entry);
-    song_view(SONG_TEXT);
-    screen_draw_main();
-    song_clean_up();
+    song_view_entry(ItemRecord(item_table[selected_index]));  // a copy: the viewer overwrites the table
     index_load_level(current_path);
     screen_draw_list_page(0);
     screen_show_level_title(current_path);

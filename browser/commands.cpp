@@ -28,10 +28,7 @@ void restore_list(std::int16_t top_offset, bool reload_level) {
 }
 
 void view_song(const ItemRecord& entry, std::int16_t top_offset) {
-    song_fetch(entry);
-    song_view(SONG_TEXT);
-    screen_draw_main();
-    song_clean_up();
+    song_view_entry(entry);
     restore_list(top_offset, true);
 }
 

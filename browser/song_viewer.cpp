@@ -10,6 +10,7 @@
 #include "browser/browser_state.hpp"
 #include "browser/file_input.hpp"
 #include "browser/screens.hpp"
+#include "browser/song_retrieval.hpp"
 #include "textwin/cells.hpp"
 #include "textwin/list_select.hpp"
 
@@ -49,6 +50,13 @@ int song_view(const char* file_name) {
     textwin::clear_box(1, 3, 80, 25, 8, 15);
     std::int16_t highlighted_line = 0;
     return textwin::list_select(item_table, rows, &highlighted_line, 1, 4, 80, 24, 8, 15, 8, 9, PAGER_FLAGS, nullptr);
+}
+
+void song_view_entry(const ItemRecord& entry) {
+    song_fetch(entry);
+    song_view(SONG_TEXT);
+    screen_draw_main();
+    song_clean_up();
 }
 
 }  // namespace browser

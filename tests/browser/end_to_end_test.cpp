@@ -52,9 +52,10 @@ struct BrowserPane : Pane {
     }
 };
 
-bool wait_for_file(const char* name) {
+// Waits (up to a generous limit) until the file holds these bytes.
+bool wait_for_file(const char* name, const test_support::Bytes& bytes) {
     for (int i = 0; i < 400; ++i) {
-        if (std::filesystem::exists(name)) return true;
+        if (std::filesystem::exists(name) && test_support::read_file(name) == bytes) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     return false;
@@ -126,10 +127,8 @@ TEST(EndToEnd, DumpAndPrintTheHighlightedSong) {
     pane.tmux("send-keys -t demo -l song.txt");
     pane.press("Enter", "Main Items List");
     EXPECT_EQ(test_support::read_file("song.txt"), bytes_of(VERSE));
-    pane.press("M-p", "Main Items List");
-    ASSERT_TRUE(wait_for_file("printed.txt"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(test_support::read_file("printed.txt"), bytes_of(VERSE));
+    pane.keys("M-p");
+    EXPECT_TRUE(wait_for_file("printed.txt", bytes_of(VERSE)));
     EXPECT_EQ(pane.screen().find("request id"), std::string::npos);  // the spooler's output stays off the screen
     EXPECT_TRUE(no_temporary_files());
     pane.press("M-x", "status 0");
