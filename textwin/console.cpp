@@ -1,6 +1,7 @@
 // The console services over whichever back end is in use. The grid lives here, not in a back end:
 // the kit writes it directly, and a back end only shows it, which it does when the program is about
-// to wait for a key. So a whole screen drawn between two keys reaches the terminal in one update.
+// to wait for a key, or when asked to before slow work. So a whole screen drawn between two keys
+// reaches the terminal in one update.
 #include "textwin/console.hpp"
 
 #include <cstdio>
@@ -145,6 +146,10 @@ void console_clear() {
         console.cells[i + 1] = console.colours;
     }
     console.cursor_column = console.cursor_row = 1;
+}
+
+void console_show() {
+    if (display_up()) backend().present();
 }
 
 void bios_video_call(VideoRegisters& registers) {

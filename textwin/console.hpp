@@ -31,6 +31,10 @@ void console_set_foreground(int colour);
 void console_set_background(int colour);
 void console_clear();  // the whole grid blank in the current colours, cursor at (1, 1)
 
+// Shows the grid now rather than at the next key wait: for a screen that must stay up while the
+// program works before it next reads a key.
+void console_show();
+
 // The video service. AH=01h: cursor shape from CH (start line, bit 5 hides it) and CL (end line).
 // AX=1003h: BL=00h makes attribute bit 7 a bright background, BL=01h makes it blink.
 struct VideoRegisters {

@@ -11,83 +11,21 @@
 #include <vector>
 
 #include "tests/support/test_support.hpp"
+#include "tests/support/tmux_pane.hpp"
 
 namespace {
 
 using test_support::run_command;
+using tmux_pane::colours_of;
+using tmux_pane::Pane;
+using tmux_pane::shell_quoted;
 
-std::string shell_quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-bool tmux_installed() { return run_command("tmux -V").exit_status == 0; }
-
-class Pane {
-public:
-    Pane(int width, int height, const std::string& term = "tmux-256color") {
-        socket_ = (dir_.path() / "tmux.sock").string();
-        std::string shell = "env TERM=" + term + " LANG=C.UTF-8 PS1='$ ' sh";
-        tmux("-f /dev/null new-session -d -s demo -x " + std::to_string(width) + " -y " + std::to_string(height) +
-             " -c " + shell_quoted(dir_.path().string()) + " " + shell_quoted(shell));
-        wait_for_text("$");
-    }
-    ~Pane() { tmux("kill-server"); }
-    Pane(const Pane&) = delete;
-    Pane& operator=(const Pane&) = delete;
-
-    std::string tmux(const std::string& arguments) const {
-        return run_command("tmux -S " + shell_quoted(socket_) + " " + arguments).out;
-    }
-    void type_line(const std::string& line) const { tmux("send-keys -t demo -l " + shell_quoted(line) + " \\; send-keys -t demo Enter"); }
-    void keys(const std::string& names) const { tmux("send-keys -t demo " + names); }
-    std::string screen() const { return tmux("capture-pane -p -t demo"); }
-    std::string flag(const std::string& format) const { return tmux("display-message -p -t demo " + shell_quoted(format)); }
-    std::vector<std::string> rows() const {
-        std::vector<std::string> out;
-        std::string text = screen();
-        for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
-            end = text.find('\n', start);
-            if (end == std::string::npos) end = text.size();
-            out.push_back(text.substr(start, end - start));
-        }
-        return out;
-    }
-    // Waits (up to a generous limit, for slow sanitizer builds) until the screen shows the text.
-    bool wait_for_text(const std::string& text) const {
-        for (int i = 0; i < 400; ++i) {
-            if (screen().find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-        ADD_FAILURE() << "never showed \"" << text << "\"; the screen:\n" << screen();
-        return false;
-    }
-    void start_demo() const {
-        type_line("stty -g > modes.before; " + std::string(FRETQUILL_CONSOLE_DEMO) + "; echo status $?");
-        wait_for_text("keys   1: ready");
-    }
-    // After the demo has ended: the shell's normal screen is back with its modes as they were.
-    void expect_terminal_restored() const {
-        wait_for_text("\n$");  // capture-pane drops the blank after the prompt
-        type_line("stty -g > modes.after; cmp -s modes.before modes.after && echo modes unchanged");
-        wait_for_text("modes unchanged");
-        EXPECT_EQ(flag("#{alternate_on} #{cursor_flag} #{keypad_cursor_flag} #{keypad_flag}"), "0 1 0 0\n");
-    }
-    const std::filesystem::path& dir() const { return dir_.path(); }
-
-private:
-    test_support::ScratchDir dir_;
-    std::string socket_;
-};
-
-#define REQUIRE_TMUX() \
-    if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed"
+void start_demo(const Pane& pane) { pane.start_program(FRETQUILL_CONSOLE_DEMO, "keys   1: ready"); }
 
 TEST(Terminal, ShowsEveryCodePage437Glyph) {
     REQUIRE_TMUX();
     Pane pane(80, 25);
-    pane.start_demo();
+    start_demo(pane);
     std::vector<std::string> rows = pane.rows();
     ASSERT_GE(rows.size(), 10u);
     const std::string glyphs[8] = {
@@ -111,55 +49,10 @@ TEST(Terminal, ShowsEveryCodePage437Glyph) {
     pane.expect_terminal_restored();
 }
 
-// The colours of each cell of a captured screen, from the escape sequences tmux writes for it.
-struct CellColours {
-    int fg = -1, bg = -1;  // -1: the terminal's default
-};
-std::vector<std::vector<CellColours>> colours_of(const std::string& capture) {
-    std::vector<std::vector<CellColours>> rows(1);
-    CellColours now;
-    for (std::size_t i = 0; i < capture.size();) {
-        if (capture[i] == '\x1b' && i + 1 < capture.size() && capture[i + 1] == '[') {
-            std::size_t end = capture.find('m', i);
-            std::vector<int> params;
-            std::string body = capture.substr(i + 2, end - i - 2);
-            for (std::size_t p = 0; p <= body.size();) {
-                std::size_t q = body.find(';', p);
-                if (q == std::string::npos) q = body.size();
-                params.push_back(q > p ? std::stoi(body.substr(p, q - p)) : 0);
-                p = q + 1;
-            }
-            for (std::size_t k = 0; k < params.size(); ++k) {
-                int v = params[k];
-                if (v == 0) now = {};
-                else if (v >= 30 && v <= 37) now.fg = v - 30;
-                else if (v >= 90 && v <= 97) now.fg = v - 90 + 8;
-                else if (v == 39) now.fg = -1;
-                else if (v >= 40 && v <= 47) now.bg = v - 40;
-                else if (v >= 100 && v <= 107) now.bg = v - 100 + 8;
-                else if (v == 49) now.bg = -1;
-                else if ((v == 38 || v == 48) && k + 2 < params.size() && params[k + 1] == 5) {
-                    (v == 38 ? now.fg : now.bg) = params[k + 2];
-                    k += 2;
-                }
-            }
-            i = end + 1;
-        } else if (capture[i] == '\n') {
-            rows.emplace_back();
-            ++i;
-        } else {
-            rows.back().push_back(now);
-            unsigned char lead = static_cast<unsigned char>(capture[i]);
-            i += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        }
-    }
-    return rows;
-}
-
 TEST(Terminal, ShowsTheSixteenColoursInTheTerminalsOrder) {
     REQUIRE_TMUX();
     Pane pane(80, 25);
-    pane.start_demo();
+    start_demo(pane);
     auto rows = colours_of(pane.tmux("capture-pane -p -e -t demo"));
     ASSERT_GE(rows.size(), 12u);
     // Text-mode colours 0 to 15 (black, blue, green, cyan, red, magenta, brown, light grey, and the
@@ -178,7 +71,7 @@ TEST(Terminal, ShowsTheSixteenColoursInTheTerminalsOrder) {
 TEST(Terminal, EachKeyArrivesAsItsCodeSequence) {
     REQUIRE_TMUX();
     Pane pane(80, 25);
-    pane.start_demo();
+    start_demo(pane);
     struct Case {
         const char* send;  // send-keys arguments: a key name, or -H and the bytes a terminal sends
         const char* code;
@@ -221,7 +114,7 @@ TEST(Terminal, EachKeyArrivesAsItsCodeSequence) {
 TEST(Terminal, LineReadShowsWhatIsTypedWhileTheScreenIsUp) {
     REQUIRE_TMUX();
     Pane pane(80, 25);
-    pane.start_demo();
+    start_demo(pane);
     pane.keys("l");
     pane.wait_for_text("Name:");
     pane.tmux("send-keys -t demo -l abc");
@@ -254,7 +147,7 @@ TEST(Terminal, EveryWayOutGivesTheTerminalBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Pane pane(80, 25);
-        pane.start_demo();
+        start_demo(pane);
         if (c.key) pane.keys(c.key);
         if (c.signal) run_command("kill -" + std::string(c.signal) + " $(cat " + shell_quoted((pane.dir() / "demo.pid").string()) + ")");
         pane.wait_for_text(c.shows);
@@ -296,7 +189,7 @@ TEST(Terminal, RefusesWhatItCannotShow) {
 TEST(Terminal, ResizeRedrawsTheGrid) {
     REQUIRE_TMUX();
     Pane pane(80, 25);
-    pane.start_demo();
+    start_demo(pane);
     pane.tmux("resize-window -t demo -x 40 -y 10");
     pane.wait_for_text("console demo");
     pane.tmux("resize-window -t demo -x 80 -y 25");
