@@ -34,6 +34,74 @@ T* zeroed_array(unsigned entries) {
 
 inline unsigned bucket_of(unsigned q, unsigned c) { return ((q * 0x9E3779B1u) >> (32 - BUCKET_BITS)) ^ c; }
 
+// The window offset of a stored position.
+inline std::uint16_t window_offset(std::uint16_t position) {
+    return position >= cur_pos ? static_cast<std::uint16_t>(position - WINDOW_SIZE) : position;
+}
+
+// The link that points forward to node in its hash chain: the node before it, or its bucket's head.
+inline std::uint16_t& link_to(std::uint16_t node) {
+    const TreeNode& n = tree_nodes[node];
+    return n.prev != NO_NODE ? tree_nodes[n.prev].next : bucket_heads[bucket_of(n.parent, n.edge)];
+}
+
+// Puts node to in node from's place in its hash chain (both hang under the same parent and byte).
+inline void chain_replace(std::uint16_t from, std::uint16_t to) {
+    TreeNode* nodes = tree_nodes;
+    const std::uint16_t before = nodes[from].prev;
+    const std::uint16_t after = nodes[from].next;
+    link_to(from) = to;
+    nodes[to].prev = before;
+    nodes[to].next = after;
+    nodes[after].prev = to;  // the scratch record 0 when from ended its chain
+}
+
+inline void chain_unlink(std::uint16_t node) {
+    TreeNode* nodes = tree_nodes;
+    const std::uint16_t before = nodes[node].prev;
+    const std::uint16_t after = nodes[node].next;
+    link_to(node) = after;
+    nodes[after].prev = before;
+}
+
+// The child of q whose next byte is c, or NO_NODE.
+inline std::uint16_t tree_child(std::uint16_t q, std::uint8_t c) {
+    TreeNode* nodes = tree_nodes;
+    std::uint16_t r = bucket_heads[bucket_of(q, c)];
+    nodes[0].parent = q;  // sentinel: the walk stops at NO_NODE at the latest
+    while (nodes[r].parent != q) r = nodes[r].next;
+    return r;
+}
+
+// Makes r a child of q under byte c, at the head of its chain.
+inline void tree_add_child(std::uint16_t q, std::uint8_t c, std::uint16_t r) {
+    TreeNode* nodes = tree_nodes;
+    const unsigned h = bucket_of(q, c);
+    const std::uint16_t t = bucket_heads[h];
+    bucket_heads[h] = r;
+    nodes[r].next = t;
+    nodes[t].prev = r;
+    nodes[r].prev = NO_NODE;
+    nodes[r].parent = q;
+    nodes[r].edge = c;
+    ++nodes[q].kids;
+}
+
+// A new internal node above old at depth best_len, with old and leaf cur_pos as its children.
+inline void tree_split(std::uint16_t old) {
+    TreeNode* nodes = tree_nodes;
+    const std::uint16_t fresh = free_node;
+    free_node = nodes[fresh].next;
+    nodes[fresh].kids = 0;
+    chain_replace(old, fresh);
+    nodes[fresh].parent = nodes[old].parent;
+    nodes[fresh].edge = nodes[old].edge;
+    nodes[fresh].level = static_cast<std::uint8_t>(best_len);
+    nodes[fresh].pos = cur_pos;
+    tree_add_child(fresh, dict_text[best_pos + best_len], old);
+    tree_add_child(fresh, dict_text[cur_pos + best_len], cur_pos);
+}
+
 // The number of bytes from len on, below depth, in which a and b agree, plus len. Reads up to 7 bytes
 // past depth (the window's slack covers the end), but never counts them.
 inline unsigned agree_until(const std::uint8_t* a, const std::uint8_t* b, unsigned len, unsigned depth) {
@@ -52,111 +120,22 @@ inline unsigned agree_until(const std::uint8_t* a, const std::uint8_t* b, unsign
     return depth;
 }
 
-// The finder's state, copied into locals for a run of steps and written back after it. As module
-// variables they would be reloaded after every store into a node's byte fields, which the compiler
-// must assume could change anything.
-struct Finder {
-    TreeNode* nodes;
-    std::uint16_t* heads;
-    std::uint8_t* text;
-    std::uint16_t here;  // cur_pos
-    std::uint16_t len;   // best_len
-    std::uint16_t pos;   // best_pos
-    std::int16_t lookahead;
-    std::uint16_t free;  // free_node
-
-    static Finder load() {
-        return {tree_nodes, bucket_heads, dict_text, cur_pos, best_len, best_pos, lookahead_left, free_node};
-    }
-    void store() const {
-        cur_pos = here;
-        best_len = len;
-        best_pos = pos;
-        lookahead_left = lookahead;
-        free_node = free;
-    }
-
-    // The window offset of a stored position.
-    std::uint16_t window_offset(std::uint16_t position) const {
-        return position >= here ? static_cast<std::uint16_t>(position - WINDOW_SIZE) : position;
-    }
-
-    // The link that points forward to node in its hash chain: the node before it, or its bucket's head.
-    std::uint16_t& link_to(std::uint16_t node) {
-        const TreeNode& n = nodes[node];
-        return n.prev != NO_NODE ? nodes[n.prev].next : heads[bucket_of(n.parent, n.edge)];
-    }
-
-    // Puts node to in node from's place in its hash chain (both hang under the same parent and byte).
-    void chain_replace(std::uint16_t from, std::uint16_t to) {
-        const std::uint16_t before = nodes[from].prev;
-        const std::uint16_t after = nodes[from].next;
-        link_to(from) = to;
-        nodes[to].prev = before;
-        nodes[to].next = after;
-        nodes[after].prev = to;  // the scratch record 0 when from ended its chain
-    }
-
-    void chain_unlink(std::uint16_t node) {
-        const std::uint16_t before = nodes[node].prev;
-        const std::uint16_t after = nodes[node].next;
-        link_to(node) = after;
-        nodes[after].prev = before;
-    }
-
-    // The child of q whose next byte is c, or NO_NODE.
-    std::uint16_t tree_child(std::uint16_t q, std::uint8_t c) {
-        std::uint16_t r = heads[bucket_of(q, c)];
-        nodes[0].parent = q;  // sentinel: the walk stops at NO_NODE at the latest
-        while (nodes[r].parent != q) r = nodes[r].next;
-        return r;
-    }
-
-    // Makes r a child of q under byte c, at the head of its chain.
-    void tree_add_child(std::uint16_t q, std::uint8_t c, std::uint16_t r) {
-        const unsigned h = bucket_of(q, c);
-        const std::uint16_t t = heads[h];
-        heads[h] = r;
-        nodes[r].next = t;
-        nodes[t].prev = r;
-        nodes[r].prev = NO_NODE;
-        nodes[r].parent = q;
-        nodes[r].edge = c;
-        ++nodes[q].kids;
-    }
-
-    // A new internal node above old at depth len, with old and leaf here as its children.
-    void tree_split(std::uint16_t old) {
-        const std::uint16_t fresh = free;
-        free = nodes[fresh].next;
-        nodes[fresh].kids = 0;
-        chain_replace(old, fresh);
-        nodes[fresh].parent = nodes[old].parent;
-        nodes[fresh].edge = nodes[old].edge;
-        nodes[fresh].level = static_cast<std::uint8_t>(len);
-        nodes[fresh].pos = here;
-        tree_add_child(fresh, text[pos + len], old);
-        tree_add_child(fresh, text[here + len], here);
-    }
-
-    void insert_leaf();
-    void delete_leaf();
-    void advance();
-};
-
-inline void Finder::insert_leaf() {
+inline void insert_leaf() {
+    TreeNode* nodes = tree_nodes;
+    const std::uint8_t* text = dict_text;
+    const std::uint16_t here = cur_pos;
     std::uint16_t q;
     std::uint16_t r;
-    unsigned n = len;
+    unsigned len = best_len;
 
-    if (n >= 4) {
-        // The new string agrees with the one after the previous match for at least n - 1 bytes:
+    if (len >= 4) {
+        // The new string agrees with the one after the previous match for at least len - 1 bytes:
         // start from that string's leaf (or its replacement) and climb to the right depth.
-        --n;
-        r = static_cast<std::uint16_t>((pos + 1) | WINDOW_SIZE);
+        --len;
+        r = static_cast<std::uint16_t>((best_pos + 1) | WINDOW_SIZE);
         while (nodes[r].parent == NO_NODE) r = nodes[r].next;
         q = nodes[r].parent;
-        while (nodes[q].level >= n) {
+        while (nodes[q].level >= len) {
             r = q;
             q = nodes[q].parent;
         }
@@ -172,10 +151,10 @@ inline void Finder::insert_leaf() {
         r = tree_child(q, c);
         if (r == NO_NODE) {
             tree_add_child(q, c, here);
-            len = 1;  // pos is left as it was and means nothing
+            best_len = 1;
             return;
         }
-        n = 2;
+        len = 2;
     }
 
     const std::uint8_t* cur = text + here;
@@ -190,30 +169,30 @@ inline void Finder::insert_leaf() {
             from = nodes[r].pos & static_cast<std::uint16_t>(~POS_PENDING);
         }
         if (from >= here) from = static_cast<std::uint16_t>(from - WINDOW_SIZE);
-        pos = from;
-        const unsigned agreed = agree_until(cur, text + from, n, depth);
+        best_pos = from;
+        const unsigned agreed = agree_until(cur, text + from, len, depth);
         if (agreed < depth) {
-            len = static_cast<std::uint16_t>(agreed);
+            best_len = static_cast<std::uint16_t>(agreed);
             tree_split(r);
             return;
         }
-        n = depth;
-        if (n >= MATCH_MAX) break;
+        len = depth;
+        if (len >= MATCH_MAX) break;
         nodes[r].pos = here;
         q = r;
-        const std::uint8_t c = cur[n];
+        const std::uint8_t c = cur[len];
         r = tree_child(q, c);
         if (r == NO_NODE) {
-            len = static_cast<std::uint16_t>(n);
+            best_len = static_cast<std::uint16_t>(len);
             tree_add_child(q, c, here);
             return;
         }
-        ++n;
+        ++len;
     }
 
     // Leaf r holds the same 256 bytes: the new leaf takes its place, and r points to it so that a
     // later start from r finds the replacement.
-    len = static_cast<std::uint16_t>(n);
+    best_len = static_cast<std::uint16_t>(len);
     chain_replace(r, here);
     nodes[here].parent = q;
     nodes[here].edge = nodes[r].edge;
@@ -221,7 +200,9 @@ inline void Finder::insert_leaf() {
     nodes[r].next = here;
 }
 
-inline void Finder::delete_leaf() {
+inline void delete_leaf() {
+    TreeNode* nodes = tree_nodes;
+    const std::uint16_t here = cur_pos;
     const std::uint16_t r = nodes[here].parent;
     if (r == NO_NODE) return;
     chain_unlink(here);
@@ -246,24 +227,24 @@ inline void Finder::delete_leaf() {
         nodes[q].pos = s | WINDOW_SIZE | POS_PENDING;
     }
 
-    const std::uint16_t child = tree_child(r, text[t + nodes[r].level]);
+    const std::uint16_t child = tree_child(r, dict_text[t + nodes[r].level]);
     chain_unlink(child);
     chain_replace(r, child);
     nodes[child].parent = nodes[r].parent;
     nodes[child].edge = nodes[r].edge;
     nodes[r].parent = NO_NODE;
-    nodes[r].next = free;
-    free = r;
+    nodes[r].next = free_node;
+    free_node = r;
 }
 
-inline void Finder::advance() {
-    --lookahead;
-    ++here;
-    if (here == LEAF_END) [[unlikely]] {
-        std::memmove(text, text + WINDOW_SIZE, WINDOW_SIZE + MATCH_MAX);
-        std::size_t got = read_with_crc(text + WINDOW_SIZE + MATCH_MAX, WINDOW_SIZE, src_stream);
-        lookahead = static_cast<std::int16_t>(lookahead + static_cast<std::int16_t>(got));
-        here = WINDOW_SIZE;
+inline void advance_one() {
+    --lookahead_left;
+    ++cur_pos;
+    if (cur_pos == LEAF_END) [[unlikely]] {
+        std::memmove(dict_text, dict_text + WINDOW_SIZE, WINDOW_SIZE + MATCH_MAX);
+        std::size_t got = read_with_crc(dict_text + WINDOW_SIZE + MATCH_MAX, WINDOW_SIZE, src_stream);
+        lookahead_left = static_cast<std::int16_t>(lookahead_left + static_cast<std::int16_t>(got));
+        cur_pos = WINDOW_SIZE;
     }
     delete_leaf();
     insert_leaf();
@@ -291,24 +272,14 @@ void match_init() {
     std::memset(bucket_heads, 0, BUCKET_COUNT * sizeof(std::uint16_t));
 }
 
-void match_insert() {
-    Finder f = Finder::load();
-    f.insert_leaf();
-    f.store();
-}
+void match_insert() { insert_leaf(); }
 
-void match_delete() {
-    Finder f = Finder::load();
-    f.delete_leaf();
-    f.store();
-}
+void match_delete() { delete_leaf(); }
 
-void match_advance() { match_advance_by(1); }
+void match_advance() { advance_one(); }
 
 void match_advance_by(unsigned count) {
-    Finder f = Finder::load();
-    for (; count != 0; --count) f.advance();
-    f.store();
+    for (; count != 0; --count) advance_one();
 }
 
 }  // namespace archive
