@@ -36,8 +36,9 @@ std::uint16_t bitwise_crc(std::uint16_t crc, const std::uint8_t* bytes, std::siz
     return crc;
 }
 
-// The bulk routine folds several bytes per step: every length, start alignment and starting register
-// must give what the bitwise fold gives, also when a block is fed in pieces.
+// The bulk routine folds several bytes per step, by tables or by carry-less multiplication from 64
+// bytes on: every length, start alignment and starting register must give what the bitwise fold
+// gives, also when a block is fed in pieces.
 TEST(Crc16, BulkFoldAgreesWithTheBitwiseFold) {
     std::uint8_t data[300];
     std::uint32_t seed = 99;
@@ -47,7 +48,7 @@ TEST(Crc16, BulkFoldAgreesWithTheBitwiseFold) {
     }
     crc16_table_init();
     for (std::size_t start = 0; start < 8; ++start) {
-        for (std::size_t n = 0; n + start <= 90; ++n) {
+        for (std::size_t n = 0; n + start <= sizeof data; ++n) {
             for (std::uint16_t initial : {std::uint16_t{0}, std::uint16_t{0xBEEF}}) {
                 running_crc = initial;
                 crc16_update_block(data + start, n);
