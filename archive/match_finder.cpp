@@ -39,30 +39,22 @@ inline std::uint16_t window_offset(std::uint16_t position) {
     return position >= cur_pos ? static_cast<std::uint16_t>(position - WINDOW_SIZE) : position;
 }
 
-// The link that points forward to node in its hash chain: the node before it, or its bucket's head.
+// The link that points to node in its hash chain: its bucket's head or the next link of the node
+// before it. Chains are short (four buckets to a node), so the walk is mostly a single step.
 inline std::uint16_t& link_to(std::uint16_t node) {
-    const TreeNode& n = tree_nodes[node];
-    return n.prev != NO_NODE ? tree_nodes[n.prev].next : bucket_heads[bucket_of(n.parent, n.edge)];
+    TreeNode* nodes = tree_nodes;
+    std::uint16_t* link = &bucket_heads[bucket_of(nodes[node].parent, nodes[node].edge)];
+    while (*link != node) link = &nodes[*link].next;
+    return *link;
 }
 
 // Puts node to in node from's place in its hash chain (both hang under the same parent and byte).
 inline void chain_replace(std::uint16_t from, std::uint16_t to) {
-    TreeNode* nodes = tree_nodes;
-    const std::uint16_t before = nodes[from].prev;
-    const std::uint16_t after = nodes[from].next;
     link_to(from) = to;
-    nodes[to].prev = before;
-    nodes[to].next = after;
-    nodes[after].prev = to;  // the scratch record 0 when from ended its chain
+    tree_nodes[to].next = tree_nodes[from].next;
 }
 
-inline void chain_unlink(std::uint16_t node) {
-    TreeNode* nodes = tree_nodes;
-    const std::uint16_t before = nodes[node].prev;
-    const std::uint16_t after = nodes[node].next;
-    link_to(node) = after;
-    nodes[after].prev = before;
-}
+inline void chain_unlink(std::uint16_t node) { link_to(node) = tree_nodes[node].next; }
 
 // The child of q whose next byte is c, or NO_NODE.
 inline std::uint16_t tree_child(std::uint16_t q, std::uint8_t c) {
@@ -80,8 +72,6 @@ inline void tree_add_child(std::uint16_t q, std::uint8_t c, std::uint16_t r) {
     const std::uint16_t t = bucket_heads[h];
     bucket_heads[h] = r;
     nodes[r].next = t;
-    nodes[t].prev = r;
-    nodes[r].prev = NO_NODE;
     nodes[r].parent = q;
     nodes[r].edge = c;
     ++nodes[q].kids;

@@ -158,10 +158,9 @@ inline constexpr std::uint16_t NO_NODE = 0;
 
 struct TreeNode {
     std::uint16_t parent;  // internal node or leaf: its parent, NO_NODE for a leaf not in the tree
-    std::uint16_t next;    // forward chain link; on the free list the next free node; for a leaf
+    std::uint16_t next;    // next node of its hash chain, whose head is the bucket that its parent and
+                           // edge byte give; on the free list the next free node; for a leaf
                            // superseded by a newer one of the same 256 bytes, that newer leaf
-    std::uint16_t prev;    // backward chain link; NO_NODE for the first of a chain, whose bucket
-                           // follows from parent and edge
     std::uint16_t pos;     // internal node: a window position of its prefix, maybe POS_PENDING; root: 0
     std::uint8_t level;    // internal node: length of the prefix its strings share; root: 1
     std::uint8_t kids;     // internal node: number of children
