@@ -1,7 +1,11 @@
-// The CRC is table driven. The byte table is computed on each archive operation rather than stored;
-// fifteen more tables, derived from it, let the bulk routine fold sixteen bytes per step with sixteen
-// independent lookups instead of sixteen dependent ones, which is what keeps the CRC off the critical
-// path of expansion. The 7.5 KiB of extra tables are the price.
+// The CRC-16 of every member byte, and the checked reads and writes that feed it.
+//
+// The byte table is computed on each archive operation rather than stored. Fifteen more tables,
+// derived from it once per run, let the bulk routine fold sixteen bytes per step with independent
+// lookups instead of dependent ones (7.5 KiB of tables); where the processor multiplies without
+// carries, blocks of 64 bytes and more are folded that way instead, two multiplications per 16
+// bytes, and only the last bytes go through the tables. Either way the CRC stays off the critical
+// path of expansion.
 #include "archive/crc_io.hpp"
 
 #include <bit>
@@ -20,6 +24,8 @@ void crc16_table_init() {
         for (int bit = 0; bit < 8; ++bit) r = (r & 1) ? (r >> 1) ^ 0xA001u : r >> 1;
         crc16_table[i] = static_cast<std::uint16_t>(r);
     }
+    if (crc16_slices_ready) return;  // a small archive should not pay for 3,840 more entries each time
+    crc16_slices_ready = true;
     // Slice k: the register after byte i and then k zero bytes.
     const std::uint16_t* shorter = crc16_table;
     for (auto& slice : crc16_slice_table) {

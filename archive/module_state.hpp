@@ -67,6 +67,7 @@ inline std::uint16_t crc16_table[256];  // one byte at a time
 // For sixteen bytes at a time: slice k is the table for a byte followed by k more (k = 1 to 15).
 inline constexpr unsigned CRC16_SLICES = 16;
 inline std::uint16_t crc16_slice_table[CRC16_SLICES - 1][256];
+inline bool crc16_slices_ready;  // derived once per run: they depend on nothing but the polynomial
 
 inline std::uint8_t io_buffer[IO_CHUNK];  // never cleared: the window carries over between members
 
