@@ -6,6 +6,7 @@
 // known. The buffer is allocated once per run and kept.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "archive/module_state.hpp"
@@ -33,13 +34,6 @@ void lit_len_put(unsigned c);
 void distance_put(unsigned d);
 
 // Number of significant bits of d: its distance class.
-inline unsigned distance_class(unsigned d) {
-    unsigned p = 0;
-    while (d != 0) {
-        ++p;
-        d >>= 1;
-    }
-    return p;
-}
+inline unsigned distance_class(unsigned d) { return static_cast<unsigned>(std::bit_width(d)); }
 
 }  // namespace archive
