@@ -157,6 +157,9 @@ inline void insert_leaf() {
         } else {
             depth = nodes[r].level;
             from = nodes[r].pos & static_cast<std::uint16_t>(~POS_PENDING);
+            // Should the strings agree down to r's depth, the next step looks up r's child for the
+            // byte there: ask for its bucket now, so that the load overlaps the comparison.
+            __builtin_prefetch(&bucket_heads[bucket_of(r, cur[depth])]);
         }
         if (from >= here) from = static_cast<std::uint16_t>(from - WINDOW_SIZE);
         best_pos = from;
