@@ -1,12 +1,16 @@
 // Bit input for packed member data: a 16-bit look-ahead window over the member's packed bytes, most
-// significant bit first, fetched one byte at a time and never past packed_size (beyond it the bits
-// read as zeros).
+// significant bit first, never past packed_size (beyond it the bits read as zeros).
 //
 // The fetching rule is exact, because the next member header is read from wherever fetching stopped:
 // after c bits have been consumed since bits_start, exactly ceil((c + 16) / 8) bytes have been
 // fetched (or all of them, if there are fewer). BitReader carries the same state in a form that suits
-// a hot loop, and fetches at exactly the same moments; the decoder loads it into locals, runs, and
-// stores it back, while the module-level functions below do one operation each on the module state.
+// a hot loop; the decoder loads it into locals, runs, and stores it back, while the module-level
+// functions below do one operation each on the module state.
+//
+// Speed: the decoder's reader takes the packed bytes from a block read ahead from the stream (4 KiB
+// at a time, never past packed_size), and bits_give_back seeks the stream back over what was read and
+// not fetched at the member's end, so the stream then stands exactly where fetching byte by byte
+// would have left it. A stream that cannot seek (a pipe) is read one byte at a time instead.
 #pragma once
 
 #include <cstdint>

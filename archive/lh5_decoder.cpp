@@ -5,10 +5,11 @@
 // byte produced there most recently, by this member or an earlier one.
 //
 // Speed: the symbol loop keeps the bit input in a local BitReader (a register, not module memory) and
-// stores it back only around block headers and at the end of the call; the bytes it fetches and the
-// moments it fetches them are those of the module-level bit input, so the archive position after a
-// member is unchanged. Codes of up to 12 (literal/length) or 8 (distance) bits cost one table access;
-// longer ones walk at most 4 or 8 tree nodes.
+// stores it back only around block headers and at the end of the call; it counts its bytes as
+// fetched by the module's rule, and lh5_end gives back what it read beyond them, so the archive
+// position after a member is unchanged. Codes of up to 12 (literal/length) or 8 (distance) bits cost
+// one load of a table whose entries carry the code length beside the symbol; longer ones walk at
+// most 4 or 8 tree nodes.
 //
 // The chunk is decoded in expand_span, behind a copy of the window as it stood: there every match
 // source is simply the bytes d + 1 behind, never wrapping, and nothing that a later match reads lies
