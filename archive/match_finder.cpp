@@ -6,13 +6,15 @@
 // choice of the recorded position decides which of several equally long matches is reported, so
 // every refresh happens exactly where and when the design says.
 //
-// Speed: the work is a chase of links through a 170 KiB tree, bound by the latency of each load. One
-// record per node holds all of its fields, so a step costs one cache line; the bucket of a child is
-// a multiplicative hash of the parent mixed with the byte, over twice as many buckets as nodes, so a
-// lookup rarely passes a node of another parent (the byte is mixed in by XOR, which keeps the
-// children of one parent in different buckets: a chain's first node with the right parent is the
-// child sought). Strings are compared eight bytes at a time. Everything per position is inlined into
-// one loop in this file.
+// Speed: the work is a chase of links through a tree of about 300 KiB, one chain of dependent loads
+// and data-dependent branches per byte. One 10-byte record per node holds all of its fields, so a
+// step costs one cache line. The bucket of a child is a multiplicative hash of the parent mixed with
+// the byte, over four times as many buckets as nodes, so a lookup rarely passes a node of another
+// parent (the byte is mixed in by XOR, which keeps the children of one parent in different buckets:
+// a chain's first node with the right parent is the child sought). Chains are singly linked: a node
+// finds its own link from its bucket, which its parent and edge byte name. Strings are compared
+// eight bytes at a time, and the next bucket is asked for before each comparison. Everything per
+// position is inlined into one loop in this file.
 #include "archive/match_finder.hpp"
 
 #include <bit>
