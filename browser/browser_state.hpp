@@ -35,4 +35,8 @@ inline std::uint16_t browse_flags;
 
 inline textwin::WindowStyle error_style;
 
+// The level title is written in full, so a long path runs on past the list window's title bar,
+// over the keys window and the row below; set while such a title is on the screen.
+inline bool level_title_ran_past_bar;
+
 }  // namespace browser
