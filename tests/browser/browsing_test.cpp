@@ -78,6 +78,26 @@ TEST(Browsing, EnterOnAnEmptyLevelDoesNothing) {
     EXPECT_STREQ(browser::current_path, "");
 }
 
+// An index may make the top level a song level: Esc there changes nothing, and its songs stay songs.
+TEST(Browsing, EscOnATopLevelOfSongsLeavesThemSongs) {
+    test_support::ScratchDir dir;
+    Library library;
+    library.category("").song("Top Song", "on top\n").end();
+    library.write();
+    start(script_of({'x', ESC, ENTER, ESC, KEY_ALT_V, ESC, ESC}));
+    passes(3);
+    EXPECT_STREQ(browser::current_path, "");
+    EXPECT_EQ(browser::in_folder_level, 0);
+    EXPECT_TRUE(no_temporary_files());
+    ASSERT_EQ(key_waits.size(), 7u);
+    recall(3);  // Enter after Esc: the song, in the viewer
+    EXPECT_EQ(trimmed_row(4), "on top");
+    recall(5);  // and so with Alt-V
+    EXPECT_EQ(trimmed_row(4), "on top");
+    recall(6);
+    EXPECT_EQ(list_rows(), (Texts{"Top Song"}));
+}
+
 // A path too long for the title bar runs on over the keys window and the row below it; climbing
 // to a shorter path leaves none of it behind.
 TEST(Browsing, ALongPathRunsPastTheTitleBarAndLeavesNothingBehindWhenClimbing) {
