@@ -190,6 +190,19 @@ TEST(EndToEnd, ASignalGivesTheTerminalBack) {
     pane.expect_terminal_restored();
 }
 
+// The keys that end a program from the terminal: Ctrl-C (interrupt) and Ctrl-\ (quit).
+TEST(EndToEnd, TheInterruptAndQuitKeysGiveTheTerminalBack) {
+    REQUIRE_TMUX();
+    for (const char* key : {"C-c", "C-\\\\"}) {
+        BrowserPane pane;
+        write_library();
+        pane.start();
+        pane.press("Space", "Main Items List");
+        pane.keys(key);
+        pane.expect_terminal_restored();
+    }
+}
+
 TEST(EndToEnd, ATerminalThatCannotShowTheScreenIsRefusedBeforeAnythingIsDrawn) {
     REQUIRE_TMUX();
     Pane pane(80, 25, "dumb");
