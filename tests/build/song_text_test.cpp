@@ -121,7 +121,8 @@ TEST(ChordPro, CrdFilesAreChordProWhenTheyHoldADirective) {
     EXPECT_TRUE(has_chordpro_directives("la\n  {title: X}  \n"));
     EXPECT_TRUE(has_chordpro_directives("{soc}"));
     EXPECT_FALSE(has_chordpro_directives("G   C\nla [G] la\n"));
-    EXPECT_FALSE(has_chordpro_directives("a {b} c\n{}\n{ x}\n{x!}\n"));
+    EXPECT_TRUE(has_chordpro_directives("{ soc }"));  // blanks inside the braces, as typed by hand
+    EXPECT_FALSE(has_chordpro_directives("a {b} c\n{}\n{ }\n{x!}\n"));
 }
 
 }  // namespace

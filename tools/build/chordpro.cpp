@@ -18,11 +18,12 @@ struct Directive {
 };
 
 // A directive is a whole line in braces, its name made of letters, digits, "_" and "-", then a
-// colon or a blank and the value.
+// colon or a blank and the value. Blanks may stand around the name and the colon, as hand-typed
+// files have them: "{ title : Shenandoah }".
 bool parse_directive(std::string_view line, Directive& directive) {
     line = trim(line);
     if (line.size() < 3 || line.front() != '{' || line.back() != '}') return false;
-    std::string_view inner = line.substr(1, line.size() - 2);
+    std::string_view inner = trim(line.substr(1, line.size() - 2));
     std::size_t name_end = 0;
     while (name_end < inner.size() &&
            (std::isalnum(static_cast<unsigned char>(inner[name_end])) || inner[name_end] == '_' ||
@@ -31,7 +32,8 @@ bool parse_directive(std::string_view line, Directive& directive) {
     if (name_end == 0) return false;
     std::string_view rest = inner.substr(name_end);
     if (!rest.empty() && rest.front() != ':' && rest.front() != ' ' && rest.front() != '\t') return false;
-    if (!rest.empty()) rest.remove_prefix(1);
+    rest = trim(rest);
+    if (!rest.empty() && rest.front() == ':') rest.remove_prefix(1);
     directive.name.assign(inner.substr(0, name_end));
     for (char& c : directive.name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     directive.value = trim(rest);

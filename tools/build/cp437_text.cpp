@@ -90,4 +90,29 @@ unsigned utf8_to_cp437(std::string_view utf8, TextUse use, std::string& out) {
     return replaced;
 }
 
+bool is_utf8(std::string_view text) {
+    std::size_t length;
+    for (std::size_t at = 0; at < text.size(); at += length)
+        if (decode_one(text, at, length) == NOT_DECODED) return false;
+    return true;
+}
+
+std::string cp437_to_utf8(std::string_view cp437) {
+    std::string out;
+    for (const char byte : cp437) {
+        const char32_t glyph = textwin::cp437_glyphs[static_cast<std::uint8_t>(byte)];
+        if (glyph < 0x80) {
+            out += static_cast<char>(glyph);
+        } else if (glyph < 0x800) {
+            out += static_cast<char>(0xC0 | (glyph >> 6));
+            out += static_cast<char>(0x80 | (glyph & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (glyph >> 12));
+            out += static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (glyph & 0x3F));
+        }
+    }
+    return out;
+}
+
 }  // namespace song_build

@@ -18,4 +18,11 @@ enum class TextUse {
 // zero-width spaces are dropped.
 unsigned utf8_to_cp437(std::string_view utf8, TextUse use, std::string& out);
 
+// True when text is well-formed UTF-8 (plain ASCII is).
+bool is_utf8(std::string_view text);
+
+// The UTF-8 form of a code page 437 text, for messages on the user's terminal, which would show the
+// code page's own bytes as garbage.
+std::string cp437_to_utf8(std::string_view cp437);
+
 }  // namespace song_build
