@@ -33,6 +33,20 @@ void write_tree(const fs::path& root, const Tree& tree) {
 
 std::string quote(const fs::path& path) { return "'" + path.string() + "'"; }
 
+using NamesAndTexts = std::vector<std::pair<std::string, std::string>>;
+
+NamesAndTexts names_and_texts(const library_reader::LevelRecord& level) {
+    NamesAndTexts out;
+    for (const auto& song : level.songs) out.emplace_back(song.name, song.text);
+    return out;
+}
+
+// The bytes of a string literal, NULs inside it included.
+template <std::size_t N>
+std::string bytes_of(const char (&literal)[N]) {
+    return std::string(literal, N - 1);
+}
+
 std::string repeated(const std::string& text, int times) {
     std::string out;
     for (int i = 0; i < times; ++i) out += text;
@@ -290,7 +304,7 @@ TEST_F(BuildTool, CommandLine) {
     write_file("plain-file", "");
     const Case cases[] = {
         {"", 2, "missing SONG_DIR"},
-        {"--frobnicate", 2, "unknown option"},
+        {"--frobnicate", 2, "unknown option '--frobnicate'"},
         {"a b c", 2, "too many arguments"},
         {"missing", 1, "SONG_DIR " + (dir.path() / "missing").string() + ": No such file or directory"},
         {"plain-file", 1, "SONG_DIR " + (dir.path() / "plain-file").string() + ": not a folder"},
@@ -415,6 +429,28 @@ TEST_F(BuildTool, TextInAnotherEncodingIsToldApart) {
         << result.err;
     EXPECT_NE(result.err.find("kanji.txt: 1 character that code page 437 lacks became \"?\""), std::string::npos)
         << result.err;
+}
+
+TEST_F(BuildTool, Utf16FilesSavedByWindowsEditorsAreSongs) {
+    // "Unicode" text behind its byte order mark, in either byte order: not a binary file for its NULs.
+    write_tree(songs, {
+        {"Folk/little.txt", bytes_of("\xFF\xFE" "C\0" "a\0" "f\0" "\xE9\0" " \0" "[\0" "G\0" "]\0" "\r\0" "\n\0"
+                                     "\x3C\xD8\xB8\xDF" "\n\0")},
+        {"Folk/big.cho", bytes_of("\xFE\xFF" "\0{\0t\0:\0B\0\xE9\0}\0\n\0[\0G\0]\0x")},
+        {"Folk/lone.txt", bytes_of("\xFF\xFE" "a\0" "\x00\xD8" "b")},
+    });
+    auto result = build(songs, library);
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_NE(result.out.find("3 songs in 1 category, 0 other files skipped"), std::string::npos) << result.out;
+    EXPECT_NE(result.err.find("lone.txt: 2 characters that code page 437 lacks became \"?\""), std::string::npos)
+        << result.err;
+    const auto levels = read_library(library);
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_EQ(names_and_texts(levels[0]), (NamesAndTexts{
+                                              {"B\x82", "B\x82\nG\nx\n"},
+                                              {"little", "Caf\x82 [G]\n?\n"},  // the guitar emoji, a surrogate pair
+                                              {"lone", "a??\n"},  // a lone surrogate and an odd last byte
+                                          }));
 }
 
 }  // namespace

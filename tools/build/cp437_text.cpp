@@ -97,21 +97,27 @@ bool is_utf8(std::string_view text) {
     return true;
 }
 
+void append_utf8(std::string& out, char32_t code_point) {
+    if (code_point < 0x80) {
+        out += static_cast<char>(code_point);
+    } else if (code_point < 0x800) {
+        out += static_cast<char>(0xC0 | (code_point >> 6));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else if (code_point < 0x10000) {
+        out += static_cast<char>(0xE0 | (code_point >> 12));
+        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code_point >> 18));
+        out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    }
+}
+
 std::string cp437_to_utf8(std::string_view cp437) {
     std::string out;
-    for (const char byte : cp437) {
-        const char32_t glyph = textwin::cp437_glyphs[static_cast<std::uint8_t>(byte)];
-        if (glyph < 0x80) {
-            out += static_cast<char>(glyph);
-        } else if (glyph < 0x800) {
-            out += static_cast<char>(0xC0 | (glyph >> 6));
-            out += static_cast<char>(0x80 | (glyph & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (glyph >> 12));
-            out += static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (glyph & 0x3F));
-        }
-    }
+    for (const char byte : cp437) append_utf8(out, textwin::cp437_glyphs[static_cast<std::uint8_t>(byte)]);
     return out;
 }
 

@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
                 std::printf("fretquill-build %s\n", FRETQUILL_VERSION);
                 return 0;
             }
-            return usage_error("unknown option");
+            return usage_error((std::string("unknown option '") + argument + "'").c_str());
         }
         if (operand_count == 2) return usage_error("too many arguments");
         operands[operand_count++] = argument;
