@@ -422,10 +422,17 @@ TEST_F(BuildTool, ChordProAsGuitaristsWriteIt) {
 }
 
 TEST_F(BuildTool, TextInAnotherEncodingIsToldApart) {
-    write_tree(songs, {{"Folk/latin.txt", "Caf\xE9 au lait\n"}, {"Folk/kanji.txt", "\xE6\x97\xA5\n"}});
+    write_tree(songs, {{"Folk/latin.txt", "Caf\xE9 au lait\n"},
+                       {"Folk/kanji.txt", "\xE6\x97\xA5\n"},
+                       {"Folk/Caf\xE9.txt", "named in Latin-1\n"},
+                       {"Ol\xE9/a.txt", "a folder named in Latin-1\n"}});
     auto result = build(songs, library);
     ASSERT_EQ(result.exit_status, 0) << result.err;
     EXPECT_NE(result.err.find("latin.txt: 1 character became \"?\": the file is not UTF-8"), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find(".txt: 1 character became \"?\": the file name is not UTF-8"), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find(": 1 character became \"?\": the folder name is not UTF-8"), std::string::npos)
         << result.err;
     EXPECT_NE(result.err.find("kanji.txt: 1 character that code page 437 lacks became \"?\""), std::string::npos)
         << result.err;

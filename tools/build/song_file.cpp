@@ -103,7 +103,8 @@ bool read_song(const std::filesystem::path& path, SongKind kind, SongText& song)
     if (song.binary) return true;
     std::string text;
     song.replaced = utf8_to_cp437(raw, TextUse::song, text);
-    song.not_utf8 = !is_utf8(raw) || !is_utf8(song_stem(path.filename().native()));
+    song.text_not_utf8 = !is_utf8(raw);
+    song.name_not_utf8 = !is_utf8(song_stem(path.filename().native()));
 
     std::string title;
     if (kind == SongKind::chordpro || (kind == SongKind::crd && has_chordpro_directives(text))) {

@@ -61,8 +61,15 @@ std::string replaced_warning(unsigned count) {
     return characters(count) + " that code page 437 lacks became \"?\"";
 }
 
-std::string not_utf8_warning(unsigned count) {
-    return characters(count) + " became \"?\": the file is not UTF-8 (saved as UTF-8 it keeps its accents)";
+// Letters the page has, from a file or name in another encoding: the user can mend those.
+std::string not_utf8_warning(unsigned count, const char* what) {
+    return characters(count) + " became \"?\": " + what + " is not UTF-8 (in UTF-8 it keeps its accents)";
+}
+
+std::string song_warning(const SongText& text) {
+    if (text.text_not_utf8) return not_utf8_warning(text.replaced, "the file");
+    if (text.name_not_utf8) return not_utf8_warning(text.replaced, "the file name");
+    return replaced_warning(text.replaced);
 }
 
 // Lines as the viewer counts them: a line longer than its width takes several.
@@ -118,7 +125,7 @@ void add_song(const fs::path& where, SongKind kind, Folder& folder, Walk& walk) 
         return;
     }
     if (text.replaced != 0)
-        walk.warning(where, text.not_utf8 ? not_utf8_warning(text.replaced) : replaced_warning(text.replaced));
+        walk.warning(where, song_warning(text));
     if (text.name.size() > SONG_NAME_MAX)
         walk.problem(where, "song name " + in_quotes(text.name) + " is " + std::to_string(text.name.size()) +
                                 " bytes long; the browser shows at most " + std::to_string(SONG_NAME_MAX));
@@ -168,7 +175,9 @@ void read_folder(Folder& folder, const std::string& path, Walk& walk) {
             }
             Folder child{entry, {}, {}, {}};
             const unsigned replaced = utf8_to_cp437(file_name, TextUse::name, child.name);
-            if (replaced != 0) walk.warning(entry, replaced_warning(replaced) + " in the folder name");
+            if (replaced != 0)
+                walk.warning(entry, is_utf8(file_name) ? replaced_warning(replaced) + " in the folder name"
+                                                       : not_utf8_warning(replaced, "the folder name"));
             const std::string child_path = path + child.name + "/";
             if (child.name.size() > CATEGORY_NAME_MAX)
                 walk.problem(entry, "category name is " + std::to_string(child.name.size()) +
