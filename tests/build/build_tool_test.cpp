@@ -399,6 +399,8 @@ TEST_F(BuildTool, ChordProAsGuitaristsWriteIt) {
          "Spaced Out\nsoftly\n     G\nLine one\n"},
         {"upper.cho", "{TITLE: Upper}\n{SOC: Refrain}\n[G]Up[C]per\n{EOC}\n", "Upper",
          "Upper\nRefrain:\n  G C\n  Upper\n"},
+        {"labels.cho", "{title: Labels}\n{start_of_chorus: label=\"Refrain 1\"}\nx\n{end_of_chorus}\n{sot: label=Intro}\n"
+                       "e|-0-|\n{eot}\n", "Labels", "Labels\nRefrain 1:\n  x\nIntro:\n  e|-0-|\n"},
         {"windows.chopro", "\xEF\xBB\xBF{t:Windows}\r\n# saved on a PC\r\n[Am]x [E7]y\r\n", "Windows",
          "Windows\nAm E7\nx y\n"},
         {"shapes.pro", "{title: Shapes}\n[D]Start mid[A]dle end[G]\n[C][G]\n{sot}\ne|-[3]-|\n{eot}\n{ci: fade}\n",

@@ -40,6 +40,17 @@ bool parse_directive(std::string_view line, Directive& directive) {
     return true;
 }
 
+// The label line of a chorus or tab section: its value as written ("{soc: Refrain}"), or in the
+// newer attribute form ("{soc: label="Refrain"}"), else the section's own name.
+std::string section_label(std::string_view value, const char* otherwise) {
+    if (value.starts_with("label=")) {
+        value.remove_prefix(6);
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+            value = value.substr(1, value.size() - 2);
+    }
+    return (value.empty() ? std::string(otherwise) : std::string(value)) + ":";
+}
+
 bool named(const Directive& directive, std::string_view full, std::string_view brief = {}) {
     return directive.name == full || (!brief.empty() && directive.name == brief);
 }
@@ -133,7 +144,7 @@ ChordProSheet chordpro_to_sheet(std::string_view text) {
             out.text_line("Capo: " + std::string(d.value));
         } else if (named(d, "start_of_chorus", "soc")) {
             out.set_indent(false);
-            out.text_line((d.value.empty() ? std::string("Chorus") : std::string(d.value)) + ":");
+            out.text_line(section_label(d.value, "Chorus"));
             out.set_indent(true);
         } else if (named(d, "end_of_chorus", "eoc")) {
             out.set_indent(false);
@@ -141,7 +152,7 @@ ChordProSheet chordpro_to_sheet(std::string_view text) {
             out.text_line("(Chorus)");
         } else if (named(d, "start_of_tab", "sot")) {
             out.set_indent(false);
-            out.text_line((d.value.empty() ? std::string("Tab") : std::string(d.value)) + ":");
+            out.text_line(section_label(d.value, "Tab"));
             out.set_indent(true);
             in_tab = true;
         }
