@@ -255,17 +255,25 @@ TEST_F(BuildTool, RefusedTreesLeaveTheOldLibrary) {
 
 TEST_F(BuildTool, FailureWhilePuttingInPlaceKeepsTheOldLibrary) {
     // The index cannot take the place of a folder, which is found only after the data file has
-    // been moved in: the old data file must come back.
-    write_tree(songs, {{"Folk/a.txt", "A\n"}});
-    fs::create_directories(library / "fql_1_0.idx" / "in the way");
-    write_file(library / "fql_1_0.dat", "old data");
-    auto result = build(songs, library);
-    EXPECT_EQ(result.exit_status, 1);
-    EXPECT_NE(result.err.find("cannot replace " + (library / "fql_1_0.idx").string()), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("unchanged"), std::string::npos) << result.err;
-    EXPECT_EQ(names_in(library), (std::vector<std::string>{"fql_1_0.dat", "fql_1_0.idx"}));
-    EXPECT_EQ(read_file(library / "fql_1_0.dat"), OLD_DATA);
-    EXPECT_TRUE(fs::is_directory(library / "fql_1_0.idx" / "in the way"));
+    // been moved in: the old data file must come back, kept by a hard link or, on a file system
+    // without them, by a copy.
+    const std::string without_hard_links = "ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" LD_PRELOAD=" +
+                                           std::string(FRETQUILL_NO_HARD_LINKS_SHIM) + " ";
+    for (const std::string& before : {std::string(), without_hard_links}) {
+        SCOPED_TRACE(before);
+        fs::remove_all(library);
+        write_tree(songs, {{"Folk/a.txt", "A\n"}});
+        fs::create_directories(library / "fql_1_0.idx" / "in the way");
+        write_file(library / "fql_1_0.dat", "old data");
+        auto result = run_command(before + build_bin + " " + quote(songs) + " " + quote(library));
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_NE(result.err.find("cannot replace " + (library / "fql_1_0.idx").string()), std::string::npos)
+            << result.err;
+        EXPECT_NE(result.err.find("unchanged"), std::string::npos) << result.err;
+        EXPECT_EQ(names_in(library), (std::vector<std::string>{"fql_1_0.dat", "fql_1_0.idx"}));
+        EXPECT_EQ(read_file(library / "fql_1_0.dat"), OLD_DATA);
+        EXPECT_TRUE(fs::is_directory(library / "fql_1_0.idx" / "in the way"));
+    }
 }
 
 TEST_F(BuildTool, UnreadableSongIsRefused) {
