@@ -287,11 +287,12 @@ TEST_F(BuildTool, UnreadableSongIsRefused) {
 }
 
 TEST_F(BuildTool, ProgressLineOnlyOnATerminal) {
-    write_tree(songs, {{"Folk/A.txt", "a\n"}, {"Folk/B.txt", "b\n"}});
+    write_tree(songs, {{"Folk/A.txt", "a\n"}, {"Folk/Caf\xC3\xA9.txt", "b\n"}});
     // script gives the program a terminal and copies everything it writes there.
     auto result = run_command("script -qec \"" + build_bin + " songs library\" /dev/null");
     ASSERT_EQ(result.exit_status, 0) << result.out;
-    const std::string expected_start = "\r\x1b[Kpacking 1/2 A\r\x1b[Kpacking 2/2 B\r\x1b[K";
+    // The name as the terminal shows it, in UTF-8, not in the library's code page.
+    const std::string expected_start = "\r\x1b[Kpacking 1/2 A\r\x1b[Kpacking 2/2 Caf\xC3\xA9\r\x1b[K";
     EXPECT_EQ(result.out.substr(0, expected_start.size()), expected_start);
     EXPECT_NE(result.out.find("2 songs in 1 category"), std::string::npos) << result.out;
 }
@@ -411,6 +412,7 @@ TEST_F(BuildTool, ChordProAsGuitaristsWriteIt) {
                        "e|-0-|\n{eot}\n", "Labels", "Labels\nRefrain 1:\n  x\nIntro:\n  e|-0-|\n"},
         {"windows.chopro", "\xEF\xBB\xBF{t:Windows}\r\n# saved on a PC\r\n[Am]x [E7]y\r\n", "Windows",
          "Windows\nAm E7\nx y\n"},
+        {"old mac.cho", "{t:Old Mac}\r[Am]x\r\r[E7]y", "Old Mac", "Old Mac\nAm\nx\n\nE7\ny\n"},
         {"shapes.pro", "{title: Shapes}\n[D]Start mid[A]dle end[G]\n[C][G]\n{sot}\ne|-[3]-|\n{eot}\n{ci: fade}\n",
          "Shapes", "Shapes\nD        A      G\nStart middle end\nC G\nTab:\n  e|-[3]-|\nfade\n"},
     };

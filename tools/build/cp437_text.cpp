@@ -63,7 +63,11 @@ unsigned utf8_to_cp437(std::string_view utf8, TextUse use, std::string& out) {
     std::size_t length;
     for (std::size_t at = 0; at < utf8.size(); at += length) {
         const char32_t code_point = decode_one(utf8, at, length);
-        if (code_point == '\r' && use == TextUse::song) continue;
+        if (code_point == '\r' && use == TextUse::song) {
+            // A carriage return alone ends a line, as in files from old Macintosh editors.
+            if (at + 1 == utf8.size() || utf8[at + 1] != '\n') out += '\n';
+            continue;
+        }
         if ((code_point == '\n' || code_point == '\t') && use == TextUse::song) {
             out += static_cast<char>(code_point);
             continue;

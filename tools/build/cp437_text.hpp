@@ -8,7 +8,7 @@
 namespace song_build {
 
 enum class TextUse {
-    song,  // line feeds and tabs kept, carriage returns dropped
+    song,  // line feeds and tabs kept; a carriage return dropped, or a line feed when alone
     name,  // one line: every control character is replaced
 };
 
