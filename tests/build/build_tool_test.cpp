@@ -383,6 +383,9 @@ TEST_F(BuildTool, LinksAreFollowedAndLinksBackUpThePathPassedOver) {
               std::string::npos) << result.err;
     EXPECT_NE(result.err.find((songs / "Shared/here").string() + ": links back to a folder above it; passed over"),
               std::string::npos) << result.err;
+    EXPECT_NE(result.err.find((songs / "Shared/dangling.txt").string() + ": links to nowhere.txt, which is not there; "
+                                                                     "passed over"),
+              std::string::npos) << result.err;
     EXPECT_EQ(result.err.find("category path"), std::string::npos) << result.err;
     EXPECT_NE(result.out.find("4 songs in 4 categories, 2 other files skipped"), std::string::npos) << result.out;
     const auto levels = read_library(library);

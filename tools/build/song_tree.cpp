@@ -195,6 +195,10 @@ void read_folder(Folder& folder, const std::string& path, Walk& walk) {
         } else if (fs::is_regular_file(status) && song_kind(file_name) != SongKind::not_a_song) {
             add_song(entry, song_kind(file_name), folder, walk);
         } else {
+            // A link whose file is gone is most likely a song the user still expects to see.
+            if (!fs::exists(status) && fs::is_symlink(fs::symlink_status(entry, error)))
+                walk.warning(entry, "links to " + fs::read_symlink(entry, error).string() +
+                                        ", which is not there; passed over");
             ++walk.library.skipped_files;
         }
     }
