@@ -475,4 +475,16 @@ TEST_F(BuildTool, Utf16FilesSavedByWindowsEditorsAreSongs) {
                                           }));
 }
 
+TEST_F(BuildTool, RefusedWhileAnotherBuildWritesTheSameLibrary) {
+    // flock(1) holds the library folder as a running build does.
+    write_tree(songs, {{"Folk/a.txt", "A\n"}});
+    put_old_library();
+    auto result = run_command("flock " + quote(library) + " " + build_bin + " " + quote(songs) + " " + quote(library));
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_NE(result.err.find("another fretquill-build is writing the library in " + library.string()),
+              std::string::npos) << result.err;
+    expect_old_library_alone();
+    EXPECT_EQ(build(songs, library).exit_status, 0);  // once it is free
+}
+
 }  // namespace

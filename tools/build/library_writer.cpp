@@ -8,6 +8,7 @@
 #include "tools/build/library_writer.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -148,6 +149,24 @@ bool keep_old_data(const fs::path& data_path, const fs::path& kept, bool& kept_o
     return kept_old;
 }
 
+// Held on the library folder while a library is written there. Two builds renaming their files into
+// one folder at once could leave the data file of one beside the index of the other.
+class LibraryLock {
+public:
+    explicit LibraryLock(const fs::path& library_dir) : fd_(::open(library_dir.c_str(), O_RDONLY | O_DIRECTORY)) {}
+    LibraryLock(const LibraryLock&) = delete;
+    LibraryLock& operator=(const LibraryLock&) = delete;
+    ~LibraryLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    // False when another build holds it. A folder that takes no locks (some network file systems) is
+    // written without one.
+    bool take() { return fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK; }
+
+private:
+    int fd_;
+};
+
 // Renames the two finished files over the old ones, the data file first; should the index not
 // follow, the old data file comes back from its link (or copy).
 bool put_in_place(const fs::path& scratch, const fs::path& library_dir, std::string& error) {
@@ -178,6 +197,11 @@ bool put_in_place(const fs::path& scratch, const fs::path& library_dir, std::str
 
 bool write_library(const Library& library, const fs::path& library_dir, const PackProgress& progress,
                    std::uintmax_t& bytes_out, std::string& error) {
+    LibraryLock lock(library_dir);
+    if (!lock.take()) {
+        error = "another fretquill-build is writing the library in " + library_dir.string();
+        return false;
+    }
     ScratchSpace scratch;
     if (!scratch.open(library_dir)) {
         error = failure("cannot write in " + library_dir.string());
