@@ -78,6 +78,7 @@ void give_back_from_signal(int signal_number) {
         (void)ignored;
         tcsetattr(STDIN_FILENO, TCSADRAIN, &console.saved_modes);
     }
+    if (console.signal_cleanup) console.signal_cleanup();
     // The handler was reset on entry, so the signal raised again ends the program as it would have.
     raise(signal_number);
 }
