@@ -5,6 +5,7 @@
 // The table serves both the levels and the viewer, so every song operation reloads the level after.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 
@@ -34,5 +35,12 @@ inline std::int16_t selected_index;   // absolute, between two runs of the selec
 inline std::uint16_t browse_flags;
 
 inline textwin::WindowStyle error_style;
+
+// Set while a song operation has its two temporary files on disk; read by the signal clean-up.
+inline volatile std::sig_atomic_t song_files_in_use;
+
+// The level title is written in full, so a long path runs on past the list window's title bar,
+// over the keys window and the row below; set while such a title is on the screen.
+inline bool level_title_ran_past_bar;
 
 }  // namespace browser

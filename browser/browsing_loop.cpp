@@ -49,8 +49,10 @@ void view_selected_song() {
 }
 
 void climb() {
-    in_folder_level = 1;
-    if (current_path[0] == '\0') return;  // the top level: nothing changes, not even the highlight
+    // The top level: nothing changes, not even the highlight. An index may make the top level itself
+    // a song level, whose songs must stay songs.
+    if (current_path[0] == '\0') return;
+    in_folder_level = 1;  // the parent of any level lists categories
     // Back from the character before the final "/" to the "/" before it, or to the start.
     int position = static_cast<int>(std::strlen(current_path)) - 2;
     while (position > 0 && current_path[position] != '/') --position;

@@ -3,6 +3,7 @@
 #include "browser/screens.hpp"
 
 #include <cstdio>
+#include <cstring>
 
 #include "browser/browser_state.hpp"
 #include "textwin/cells.hpp"
@@ -17,6 +18,7 @@ using textwin::put_text_at;
 
 constexpr std::uint8_t TEXT_BG = 15, TEXT_FG = 0;    // black on white
 constexpr std::uint8_t TITLE_BG = 9, TITLE_FG = 15;  // white on light blue
+constexpr std::size_t TITLE_BAR_ROOM = 48;            // columns 5 to 52 of the list window's title bar
 
 // The library's name, date and song total are fixed texts of this edition, not counted.
 constexpr int TOTAL_SONGS = 9982;
@@ -37,6 +39,7 @@ constexpr PlacedText KEYS_HELP[] = {
 }  // namespace
 
 void screen_draw_main() {
+    level_title_ran_past_bar = false;
     textwin::clear_box(1, 1, 80, 25, 8, 0);
     char title_bar[81];
     std::snprintf(title_bar, sizeof title_bar, "%27s%-53s", "", "Fretquill  ver 1.0");
@@ -56,11 +59,15 @@ void screen_draw_main() {
 }
 
 void screen_show_level_title(const char* path) {
+    // What a longer path shown before wrote past the bar would stay under a shorter one: the main
+    // screen is drawn again first. The callers write the count and the list page after the title.
+    if (level_title_ran_past_bar) screen_draw_main();
     char blanks[51];
     std::snprintf(blanks, sizeof blanks, "%50s", "");  // the list window's whole title bar
     put_text_at(3, 10, blanks, TITLE_BG, TITLE_FG);
     if (path[0] == '\0') put_text_at(20, 10, "Main Item List", TITLE_BG, TITLE_FG);
     else put_text_at(5, 10, path, TITLE_BG, TITLE_FG);
+    level_title_ran_past_bar = std::strlen(path) > TITLE_BAR_ROOM;
 }
 
 void screen_show_count(std::int16_t count) {

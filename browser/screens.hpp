@@ -11,6 +11,8 @@ inline constexpr std::int16_t LIST_LEFT = 5, LIST_TOP = 12, LIST_RIGHT = 50, LIS
 inline constexpr std::uint8_t LIST_BG = 15, LIST_FG = 0;
 
 void screen_draw_main();
+// A path too long for the bar runs on past it; a title written after such a one draws the main
+// screen again first, so its callers write the count line and the list page after it.
 void screen_show_level_title(const char* path);
 void screen_show_count(std::int16_t count);
 void screen_show_about();  // does not wait for a key: its callers do

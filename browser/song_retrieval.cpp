@@ -51,6 +51,7 @@ void song_copy_out(const ItemRecord& entry, const char* temp_name) {
 }
 
 void song_fetch(const ItemRecord& entry) {
+    song_files_in_use = 1;
     std::remove(SONG_TEXT);
     song_copy_out(entry, SONG_ARCHIVE);
     archive::expand_archive_file(SONG_ARCHIVE, SONG_TEXT);
@@ -59,6 +60,7 @@ void song_fetch(const ItemRecord& entry) {
 void song_clean_up() {
     std::remove(SONG_ARCHIVE);
     std::remove(SONG_TEXT);
+    song_files_in_use = 0;
 }
 
 }  // namespace browser

@@ -8,6 +8,7 @@
 #include "browser/startup.hpp"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,19 @@
 #include "textwin/window.hpp"
 
 namespace browser {
+namespace {
+
+// A signal that ends the program (Ctrl-C, a kill, a closed terminal) leaves no files of ours behind:
+// the work file, and a song operation's temporary files. Only unlink, which a signal handler may call.
+void remove_own_files_on_signal() {
+    unlink(WORK_FILE);
+    if (song_files_in_use) {
+        unlink(SONG_ARCHIVE);
+        unlink(SONG_TEXT);
+    }
+}
+
+}  // namespace
 
 void browser_set_window_styles() {
     textwin::style_set_default(textwin::FRAME_BLANK, textwin::SHADOW_HALF, textwin::TITLE_CENTRE, 9, 15, 15, 0);
@@ -36,6 +50,7 @@ void browser_start() {
 
     archive::set_line_reader(textwin::console_read_line);
     archive::set_before_fatal_message(textwin::console_restore);
+    textwin::console_set_signal_cleanup(remove_own_files_on_signal);
     // A print spooler that goes away must show as a failed write, not end the program.
     signal(SIGPIPE, SIG_IGN);
 

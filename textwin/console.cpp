@@ -192,6 +192,8 @@ std::size_t console_read_line(char* dest, std::size_t max_chars) {
     return kept;
 }
 
+void console_set_signal_cleanup(void (*cleanup)()) { console.signal_cleanup = cleanup; }
+
 void console_restore() {
     if (console.backend && console.taken_over) {
         console.backend->give_back();

@@ -63,6 +63,11 @@ std::size_t console_read_line(char* dest, std::size_t max_chars);
 // number of times; drawing or reading a key afterwards takes the terminal over again.
 void console_restore();
 
+// Run when Ctrl-C, Ctrl-\, a kill or a closed terminal ends the program, after the terminal is
+// given back and before the signal takes its course. It runs inside a signal handler, so it may only
+// do what one may (remove files with unlink, write to a descriptor). Null: nothing runs.
+void console_set_signal_cleanup(void (*cleanup)());
+
 // The scripted back end: from now on keys come from the list (bytes, and 0 followed by a scan code
 // for an extended key), nothing is shown, and the data bytes read as given. Resets the grid to
 // light grey blanks, the cursor to (1, 1) and drops any waiting key. Running out of keys aborts.

@@ -54,6 +54,7 @@ struct ConsoleState {
     struct termios saved_modes;
     char restore_sequence[RESTORE_SEQUENCE_CAPACITY];  // written from a signal handler, so prebuilt
     std::size_t restore_length;
+    void (*signal_cleanup)();  // the program's own tidying when a signal ends it
     int wakeup_pipe[2];    // the resize signal's note to the key wait
     std::uint8_t input[INPUT_CAPACITY];  // bytes read from the terminal not yet decoded
     std::size_t input_length;

@@ -3,8 +3,8 @@
 // and decoded by our own table, since terminfo misses forms that real terminals send. The terminal
 // is probed without being touched (the display checks run before anything is drawn), taken over
 // on first use, and given back on every way out: normal exit and exit() through atexit, a fatal
-// message through console_restore, and SIGINT, SIGTERM and SIGHUP through a handler that replays a
-// prebuilt sequence, since curses itself may not be called from a signal handler.
+// message through console_restore, and SIGINT, SIGQUIT, SIGTERM and SIGHUP through a handler that
+// replays a prebuilt sequence, since curses itself may not be called from a signal handler.
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <term.h>
@@ -32,7 +32,7 @@ namespace {
 // How long a lone Esc waits for the rest of a sequence; short enough that Esc feels immediate.
 constexpr int ESCAPE_DELAY_MS = 40;
 
-constexpr int FATAL_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int FATAL_SIGNALS[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
 // The text-mode colour order (blue 1, red 4) against the terminal's (red 1, blue 4).
 constexpr short TERMINAL_COLOUR[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -78,6 +78,7 @@ void give_back_from_signal(int signal_number) {
         (void)ignored;
         tcsetattr(STDIN_FILENO, TCSADRAIN, &console.saved_modes);
     }
+    if (console.signal_cleanup) console.signal_cleanup();
     // The handler was reset on entry, so the signal raised again ends the program as it would have.
     raise(signal_number);
 }

@@ -78,6 +78,59 @@ TEST(Browsing, EnterOnAnEmptyLevelDoesNothing) {
     EXPECT_STREQ(browser::current_path, "");
 }
 
+// An index may make the top level a song level: Esc there changes nothing, and its songs stay songs.
+TEST(Browsing, EscOnATopLevelOfSongsLeavesThemSongs) {
+    test_support::ScratchDir dir;
+    Library library;
+    library.category("").song("Top Song", "on top\n").end();
+    library.write();
+    start(script_of({'x', ESC, ENTER, ESC, KEY_ALT_V, ESC, ESC}));
+    passes(3);
+    EXPECT_STREQ(browser::current_path, "");
+    EXPECT_EQ(browser::in_folder_level, 0);
+    EXPECT_TRUE(no_temporary_files());
+    ASSERT_EQ(key_waits.size(), 7u);
+    recall(3);  // Enter after Esc: the song, in the viewer
+    EXPECT_EQ(trimmed_row(4), "on top");
+    recall(5);  // and so with Alt-V
+    EXPECT_EQ(trimmed_row(4), "on top");
+    recall(6);
+    EXPECT_EQ(list_rows(), (Texts{"Top Song"}));
+}
+
+// A path too long for the title bar runs on over the keys window and the row below it; climbing
+// to a shorter path leaves none of it behind.
+TEST(Browsing, ALongPathRunsPastTheTitleBarAndLeavesNothingBehindWhenClimbing) {
+    test_support::ScratchDir dir;
+    const std::string alpha = "Alpha Category With A Long Name/";
+    const std::string beta = alpha + "Beta, A Category Whose Name Takes 47 Characters/";
+    Library library;
+    library.category(beta).song("Deep Song", "deep\n").end();
+    library.write();
+    start(script_of({'x', ENTER, ENTER, ESC, ESC, ESC}));
+    passes(5);
+    ASSERT_EQ(key_waits.size(), 6u);
+    recall(3);
+    EXPECT_EQ(trimmed_row(10, 3, 80), "  " + beta.substr(0, 76));  // written in full, on into row 11
+    EXPECT_EQ(trimmed_row(11, 1, 4), beta.substr(76));
+    // Back at Alpha/ and at the top: the keys window and the row under the bar as the main screen has them.
+    auto cell = [](std::size_t wait, int column, int row) {
+        const std::size_t at = 160 * static_cast<std::size_t>(row - 1) + 2 * static_cast<std::size_t>(column - 1);
+        return std::pair(key_waits[wait][at], key_waits[wait][at + 1]);
+    };
+    for (std::size_t wait : {4u, 5u}) {
+        for (int column = 53; column <= 80; ++column) EXPECT_EQ(cell(wait, column, 10), cell(1, column, 10)) << column;
+        for (int column = 1; column <= 80; ++column) EXPECT_EQ(cell(wait, column, 11), cell(1, column, 11)) << column;
+    }
+    recall(4);
+    EXPECT_EQ(title_row(), "  " + alpha);
+    EXPECT_EQ(count_line(), "Cur Item Songs - 1");
+    EXPECT_EQ(list_rows(), (Texts{"Beta, A Category Whose Name Takes 47 Characte"}));
+    EXPECT_EQ(highlighted_list_row(), 0);
+    recall(5);
+    EXPECT_EQ(title_row(), "                 Main Item List");
+}
+
 // Thirty songs, half of them long enough to be packed: the 16th viewed from the second page.
 void write_thirty_songs() {
     Library library;

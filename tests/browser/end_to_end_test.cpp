@@ -176,18 +176,41 @@ TEST(EndToEnd, AFatalBoxWaitsForAKeyThenEndsWithStatusZero) {
     pane.expect_terminal_restored();
 }
 
-TEST(EndToEnd, ASignalGivesTheTerminalBack) {
+// A kill while a song is open: the terminal comes back and none of the program's files stay.
+TEST(EndToEnd, ASignalGivesTheTerminalBackAndLeavesNoFilesOfOurs) {
     REQUIRE_TMUX();
     BrowserPane pane;
     write_library();
     pane.start();
     pane.press("Space", "Main Items List");
+    pane.press("Enter", "Rock/");
+    pane.press("Enter", "Rock/Beatles/");
+    pane.press("Enter", "[Em] Help, I need somebody");
+    ASSERT_FALSE(no_temporary_files());  // the song's files exist while it is shown
     const std::string shell = pane.flag("#{pane_pid}");
     const auto program = test_support::run_command("pgrep -P " + shell);
     ASSERT_FALSE(program.out.empty());
     test_support::run_command("kill -TERM " + program.out);
     pane.wait_for_text("status 143");
     pane.expect_terminal_restored();
+    EXPECT_FALSE(std::filesystem::exists("fql_1_0.$$$"));
+    EXPECT_TRUE(no_temporary_files());
+    EXPECT_TRUE(std::filesystem::exists("fql_1_0.idx"));
+    EXPECT_TRUE(std::filesystem::exists("fql_1_0.dat"));
+}
+
+// The keys that end a program from the terminal: Ctrl-C (interrupt) and Ctrl-\ (quit).
+TEST(EndToEnd, TheInterruptAndQuitKeysGiveTheTerminalBack) {
+    REQUIRE_TMUX();
+    for (const char* key : {"C-c", "C-\\\\"}) {
+        BrowserPane pane;
+        write_library();
+        pane.start();
+        pane.press("Space", "Main Items List");
+        pane.keys(key);
+        pane.expect_terminal_restored();
+        EXPECT_FALSE(std::filesystem::exists("fql_1_0.$$$")) << key;
+    }
 }
 
 TEST(EndToEnd, ATerminalThatCannotShowTheScreenIsRefusedBeforeAnythingIsDrawn) {

@@ -55,6 +55,7 @@ TEST(CodePage437, Utf8Conversion) {
         {"ellipsis, sharp, flat", "\xE2\x80\xA6 F\xE2\x99\xAF B\xE2\x99\xAD", TextUse::song, "... F# Bb", 0},
         {"byte order mark", "\xEF\xBB\xBFG", TextUse::song, "G", 0},
         {"CR LF", "a\r\nb\r\n", TextUse::song, "a\nb\n", 0},
+        {"CR alone", "a\rb\r\r\nc\r", TextUse::song, "a\nb\n\nc\n", 0},
         {"tab and line feed kept in a song", "a\tb\n", TextUse::song, "a\tb\n", 0},
         {"tab and line feed in a name", "a\tb\n", TextUse::name, "a?b?", 2},
         {"missing from the page", "\xE6\x97\xA5\xE6\x9C\xAC", TextUse::song, "??", 2},
@@ -121,7 +122,8 @@ TEST(ChordPro, CrdFilesAreChordProWhenTheyHoldADirective) {
     EXPECT_TRUE(has_chordpro_directives("la\n  {title: X}  \n"));
     EXPECT_TRUE(has_chordpro_directives("{soc}"));
     EXPECT_FALSE(has_chordpro_directives("G   C\nla [G] la\n"));
-    EXPECT_FALSE(has_chordpro_directives("a {b} c\n{}\n{ x}\n{x!}\n"));
+    EXPECT_TRUE(has_chordpro_directives("{ soc }"));  // blanks inside the braces, as typed by hand
+    EXPECT_FALSE(has_chordpro_directives("a {b} c\n{}\n{ }\n{x!}\n"));
 }
 
 }  // namespace

@@ -18,11 +18,12 @@ struct Directive {
 };
 
 // A directive is a whole line in braces, its name made of letters, digits, "_" and "-", then a
-// colon or a blank and the value.
+// colon or a blank and the value. Blanks may stand around the name and the colon, as hand-typed
+// files have them: "{ title : Shenandoah }".
 bool parse_directive(std::string_view line, Directive& directive) {
     line = trim(line);
     if (line.size() < 3 || line.front() != '{' || line.back() != '}') return false;
-    std::string_view inner = line.substr(1, line.size() - 2);
+    std::string_view inner = trim(line.substr(1, line.size() - 2));
     std::size_t name_end = 0;
     while (name_end < inner.size() &&
            (std::isalnum(static_cast<unsigned char>(inner[name_end])) || inner[name_end] == '_' ||
@@ -31,11 +32,23 @@ bool parse_directive(std::string_view line, Directive& directive) {
     if (name_end == 0) return false;
     std::string_view rest = inner.substr(name_end);
     if (!rest.empty() && rest.front() != ':' && rest.front() != ' ' && rest.front() != '\t') return false;
-    if (!rest.empty()) rest.remove_prefix(1);
+    rest = trim(rest);
+    if (!rest.empty() && rest.front() == ':') rest.remove_prefix(1);
     directive.name.assign(inner.substr(0, name_end));
     for (char& c : directive.name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     directive.value = trim(rest);
     return true;
+}
+
+// The label line of a chorus or tab section: its value as written ("{soc: Refrain}"), or in the
+// newer attribute form ("{soc: label="Refrain"}"), else the section's own name.
+std::string section_label(std::string_view value, const char* otherwise) {
+    if (value.starts_with("label=")) {
+        value.remove_prefix(6);
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+            value = value.substr(1, value.size() - 2);
+    }
+    return (value.empty() ? std::string(otherwise) : std::string(value)) + ":";
 }
 
 bool named(const Directive& directive, std::string_view full, std::string_view brief = {}) {
@@ -131,7 +144,7 @@ ChordProSheet chordpro_to_sheet(std::string_view text) {
             out.text_line("Capo: " + std::string(d.value));
         } else if (named(d, "start_of_chorus", "soc")) {
             out.set_indent(false);
-            out.text_line((d.value.empty() ? std::string("Chorus") : std::string(d.value)) + ":");
+            out.text_line(section_label(d.value, "Chorus"));
             out.set_indent(true);
         } else if (named(d, "end_of_chorus", "eoc")) {
             out.set_indent(false);
@@ -139,7 +152,7 @@ ChordProSheet chordpro_to_sheet(std::string_view text) {
             out.text_line("(Chorus)");
         } else if (named(d, "start_of_tab", "sot")) {
             out.set_indent(false);
-            out.text_line((d.value.empty() ? std::string("Tab") : std::string(d.value)) + ":");
+            out.text_line(section_label(d.value, "Tab"));
             out.set_indent(true);
             in_tab = true;
         }

@@ -63,7 +63,11 @@ unsigned utf8_to_cp437(std::string_view utf8, TextUse use, std::string& out) {
     std::size_t length;
     for (std::size_t at = 0; at < utf8.size(); at += length) {
         const char32_t code_point = decode_one(utf8, at, length);
-        if (code_point == '\r' && use == TextUse::song) continue;
+        if (code_point == '\r' && use == TextUse::song) {
+            // A carriage return alone ends a line, as in files from old Macintosh editors.
+            if (at + 1 == utf8.size() || utf8[at + 1] != '\n') out += '\n';
+            continue;
+        }
         if ((code_point == '\n' || code_point == '\t') && use == TextUse::song) {
             out += static_cast<char>(code_point);
             continue;
@@ -88,6 +92,37 @@ unsigned utf8_to_cp437(std::string_view utf8, TextUse use, std::string& out) {
         }
     }
     return replaced;
+}
+
+bool is_utf8(std::string_view text) {
+    std::size_t length;
+    for (std::size_t at = 0; at < text.size(); at += length)
+        if (decode_one(text, at, length) == NOT_DECODED) return false;
+    return true;
+}
+
+void append_utf8(std::string& out, char32_t code_point) {
+    if (code_point < 0x80) {
+        out += static_cast<char>(code_point);
+    } else if (code_point < 0x800) {
+        out += static_cast<char>(0xC0 | (code_point >> 6));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else if (code_point < 0x10000) {
+        out += static_cast<char>(0xE0 | (code_point >> 12));
+        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code_point >> 18));
+        out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    }
+}
+
+std::string cp437_to_utf8(std::string_view cp437) {
+    std::string out;
+    for (const char byte : cp437) append_utf8(out, textwin::cp437_glyphs[static_cast<std::uint8_t>(byte)]);
+    return out;
 }
 
 }  // namespace song_build

@@ -3,11 +3,12 @@
 // file holds a 4-byte little-endian length and the song's one-member archive.
 //
 // Both files are finished, flushed and synced under temporary names before either is renamed into
-// place, and the old data file is kept under a hard link until the index has followed it, so a
-// failure at any step leaves the old library as it was.
+// place, and the old data file is kept under a hard link (a copy where there are none) until the
+// index has followed it, so a failure at any step leaves the old library as it was.
 #include "tools/build/library_writer.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -135,12 +136,47 @@ bool write_data_and_index(const Library& library, const PackProgress& progress, 
     return true;
 }
 
+// Keeps the old data file under kept, with kept_old telling whether there was one to keep. False,
+// with errno set, when there is one but it cannot be kept: replacing it then could lose it.
+bool keep_old_data(const fs::path& data_path, const fs::path& kept, bool& kept_old) {
+    kept_old = ::link(data_path.c_str(), kept.c_str()) == 0;
+    if (kept_old || errno == ENOENT) return true;
+    std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(data_path, error))) return true;  // a folder fails the rename
+    // A file system without hard links (a FAT memory stick): a copy keeps it as well.
+    kept_old = fs::copy_file(data_path, kept, error);
+    if (!kept_old) errno = error.value();
+    return kept_old;
+}
+
+// Held on the library folder while a library is written there. Two builds renaming their files into
+// one folder at once could leave the data file of one beside the index of the other.
+class LibraryLock {
+public:
+    explicit LibraryLock(const fs::path& library_dir) : fd_(::open(library_dir.c_str(), O_RDONLY | O_DIRECTORY)) {}
+    LibraryLock(const LibraryLock&) = delete;
+    LibraryLock& operator=(const LibraryLock&) = delete;
+    ~LibraryLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    // False when another build holds it. A folder that takes no locks (some network file systems) is
+    // written without one.
+    bool take() { return fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK; }
+
+private:
+    int fd_;
+};
+
 // Renames the two finished files over the old ones, the data file first; should the index not
-// follow, the old data file comes back from its link.
+// follow, the old data file comes back from its link (or copy).
 bool put_in_place(const fs::path& scratch, const fs::path& library_dir, std::string& error) {
     const fs::path data_path = library_dir / DATA_FILE_NAME;
     const fs::path index_path = library_dir / INDEX_ARCHIVE_NAME;
-    const bool kept_old = ::link(data_path.c_str(), (scratch / OLD_DATA_NAME).c_str()) == 0;
+    bool kept_old;
+    if (!keep_old_data(data_path, scratch / OLD_DATA_NAME, kept_old)) {
+        error = failure("cannot keep a copy of " + data_path.string() + " while it is replaced");
+        return false;
+    }
     if (std::rename((scratch / NEW_DATA_NAME).c_str(), data_path.c_str()) != 0) {
         error = failure("cannot replace " + data_path.string());
         return false;
@@ -161,6 +197,11 @@ bool put_in_place(const fs::path& scratch, const fs::path& library_dir, std::str
 
 bool write_library(const Library& library, const fs::path& library_dir, const PackProgress& progress,
                    std::uintmax_t& bytes_out, std::string& error) {
+    LibraryLock lock(library_dir);
+    if (!lock.take()) {
+        error = "another fretquill-build is writing the library in " + library_dir.string();
+        return false;
+    }
     ScratchSpace scratch;
     if (!scratch.open(library_dir)) {
         error = failure("cannot write in " + library_dir.string());

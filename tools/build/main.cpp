@@ -7,8 +7,10 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
+#include "tools/build/cp437_text.hpp"
 #include "tools/build/library_writer.hpp"
 #include "tools/build/song_tree.hpp"
 
@@ -50,6 +52,9 @@ void catch_stop_signals() {
     action.sa_handler = note_stop_signal;
     sigemptyset(&action.sa_mask);
     for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
+    // Over a file size limit a write fails like on a full disk, and is handled like one, instead of
+    // ending the program with its scratch folder left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 // One line, rewritten in place; only on a terminal, where it is seen and not logged.
@@ -62,7 +67,7 @@ public:
     bool operator()(unsigned done, unsigned total, const Song& next) const {
         if (stop_signal != 0) return false;
         if (!shown_) return true;
-        std::string name = next.name.substr(0, 50);
+        const std::string name = cp437_to_utf8(std::string_view(next.name).substr(0, 50));
         std::fprintf(stderr, "\r\x1b[Kpacking %u/%u %s", done + 1, total, name.c_str());
         std::fflush(stderr);
         return true;
@@ -116,7 +121,7 @@ int main(int argc, char** argv) {
                 std::printf("fretquill-build %s\n", FRETQUILL_VERSION);
                 return 0;
             }
-            return usage_error("unknown option");
+            return usage_error((std::string("unknown option '") + argument + "'").c_str());
         }
         if (operand_count == 2) return usage_error("too many arguments");
         operands[operand_count++] = argument;

@@ -3,6 +3,7 @@
 #include "tools/build/song_file.hpp"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -45,6 +46,36 @@ bool read_whole_file(const std::filesystem::path& path, std::string& bytes) {
     return true;
 }
 
+// Windows editors save "Unicode" text as UTF-16 behind a byte order mark; such a file is re-encoded
+// as UTF-8 rather than taken for a binary file because of its NUL bytes. A unit that pairs with no
+// other becomes U+FFFD, which the code page lacks, so it shows as "?" and is counted.
+bool utf16_to_utf8(std::string& bytes) {
+    const bool little_endian = bytes.starts_with("\xFF\xFE");
+    if (!little_endian && !bytes.starts_with("\xFE\xFF")) return false;
+    constexpr char32_t REPLACEMENT = 0xFFFD;
+    const auto unit = [&](std::size_t at) -> char32_t {
+        const auto first = static_cast<std::uint8_t>(bytes[at]), second = static_cast<std::uint8_t>(bytes[at + 1]);
+        return little_endian ? first | second << 8 : first << 8 | second;
+    };
+    std::string utf8;
+    std::size_t at = 2;
+    for (; at + 1 < bytes.size(); at += 2) {
+        const char32_t high = unit(at);
+        if (high >= 0xD800 && high <= 0xDBFF && at + 3 < bytes.size()) {
+            const char32_t low = unit(at + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                append_utf8(utf8, 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00));
+                at += 2;
+                continue;
+            }
+        }
+        append_utf8(utf8, high >= 0xD800 && high <= 0xDFFF ? REPLACEMENT : high);
+    }
+    if (at < bytes.size()) append_utf8(utf8, REPLACEMENT);  // an odd byte at the end
+    bytes = std::move(utf8);
+    return true;
+}
+
 }  // namespace
 
 SongKind song_kind(std::string_view file_name) {
@@ -67,10 +98,13 @@ bool read_song(const std::filesystem::path& path, SongKind kind, SongText& song)
     std::string raw;
     if (!read_whole_file(path, raw)) return false;
     song.bytes_read = raw.size();
+    utf16_to_utf8(raw);
     song.binary = raw.find('\0') != std::string::npos;
     if (song.binary) return true;
     std::string text;
     song.replaced = utf8_to_cp437(raw, TextUse::song, text);
+    song.text_not_utf8 = !is_utf8(raw);
+    song.name_not_utf8 = !is_utf8(song_stem(path.filename().native()));
 
     std::string title;
     if (kind == SongKind::chordpro || (kind == SongKind::crd && has_chordpro_directives(text))) {

@@ -26,6 +26,8 @@ struct SongText {
     std::string name;         // in code page 437, as the browser lists it
     std::string text;         // the chord sheet, in code page 437
     unsigned replaced = 0;    // characters of the text and the name that became "?"
+    bool text_not_utf8 = false;  // the file is in another encoding
+    bool name_not_utf8 = false;  // so is its name
     std::uintmax_t bytes_read = 0;
     bool binary = false;      // holds a NUL byte, so it is no text at all (a program, a picture)
 };

@@ -3,10 +3,13 @@
 // gathered rather than stopping at the first, so one run tells the user everything to fix.
 #include "tools/build/song_tree.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include "tools/build/browser_limits.hpp"
 #include "tools/build/cp437_text.hpp"
@@ -24,9 +27,20 @@ struct Folder {
     std::vector<Folder> folders;  // only those that hold songs somewhere below
 };
 
+// What makes a folder the same folder, whatever path (through links) leads to it.
+using FolderIdentity = std::pair<dev_t, ino_t>;
+
+bool identify_folder(const fs::path& where, FolderIdentity& identity) {
+    struct stat status;
+    if (::stat(where.c_str(), &status) != 0) return false;
+    identity = {status.st_dev, status.st_ino};
+    return true;
+}
+
 struct Walk {
     Library& library;
     ScanReport& report;
+    std::vector<FolderIdentity> open_folders;  // the folder being read and every folder above it
 
     void problem(const fs::path& where, const std::string& what) {
         report.problems.push_back(where.string() + ": " + what);
@@ -36,11 +50,26 @@ struct Walk {
     }
 };
 
-std::string in_quotes(const std::string& text) { return "\"" + text + "\""; }
+// Names are held in code page 437; messages show them as the user's terminal does, in UTF-8.
+std::string in_quotes(const std::string& cp437) { return "\"" + cp437_to_utf8(cp437) + "\""; }
+
+std::string characters(unsigned count) {
+    return std::to_string(count) + (count == 1 ? " character" : " characters");
+}
 
 std::string replaced_warning(unsigned count) {
-    return std::to_string(count) + (count == 1 ? " character" : " characters") +
-           " that code page 437 lacks became \"?\"";
+    return characters(count) + " that code page 437 lacks became \"?\"";
+}
+
+// Letters the page has, from a file or name in another encoding: the user can mend those.
+std::string not_utf8_warning(unsigned count, const char* what) {
+    return characters(count) + " became \"?\": " + what + " is not UTF-8 (in UTF-8 it keeps its accents)";
+}
+
+std::string song_warning(const SongText& text) {
+    if (text.text_not_utf8) return not_utf8_warning(text.replaced, "the file");
+    if (text.name_not_utf8) return not_utf8_warning(text.replaced, "the file name");
+    return replaced_warning(text.replaced);
 }
 
 // Lines as the viewer counts them: a line longer than its width takes several.
@@ -95,7 +124,8 @@ void add_song(const fs::path& where, SongKind kind, Folder& folder, Walk& walk) 
         ++walk.library.skipped_files;
         return;
     }
-    if (text.replaced != 0) walk.warning(where, replaced_warning(text.replaced));
+    if (text.replaced != 0)
+        walk.warning(where, song_warning(text));
     if (text.name.size() > SONG_NAME_MAX)
         walk.problem(where, "song name " + in_quotes(text.name) + " is " + std::to_string(text.name.size()) +
                                 " bytes long; the browser shows at most " + std::to_string(SONG_NAME_MAX));
@@ -108,7 +138,18 @@ void add_song(const fs::path& where, SongKind kind, Folder& folder, Walk& walk) 
     folder.songs.push_back(Song{where, std::move(text.name), std::move(text.text)});
 }
 
+void read_folder(Folder& folder, const std::string& path, Walk& walk);
+
+// Reads a folder with its identity on the walk's stack, so that links below it that lead back are known.
 void load_folder(Folder& folder, const std::string& path, Walk& walk) {
+    FolderIdentity identity;
+    const bool identified = identify_folder(folder.where, identity);
+    if (identified) walk.open_folders.push_back(identity);
+    read_folder(folder, path, walk);
+    if (identified) walk.open_folders.pop_back();
+}
+
+void read_folder(Folder& folder, const std::string& path, Walk& walk) {
     std::vector<fs::path> entries;
     std::error_code error;
     for (fs::directory_iterator it(folder.where, error), end; !error && it != end; it.increment(error))
@@ -125,16 +166,25 @@ void load_folder(Folder& folder, const std::string& path, Walk& walk) {
         if (file_name.front() == '.') continue;  // hidden
         const fs::file_status status = fs::status(entry, error);
         if (fs::is_directory(status)) {
+            FolderIdentity identity;
+            if (identify_folder(entry, identity) &&
+                std::find(walk.open_folders.begin(), walk.open_folders.end(), identity) != walk.open_folders.end()) {
+                // A link to a folder above it would repeat the tree below that folder without end.
+                walk.warning(entry, "links back to a folder above it; passed over");
+                continue;
+            }
             Folder child{entry, {}, {}, {}};
             const unsigned replaced = utf8_to_cp437(file_name, TextUse::name, child.name);
-            if (replaced != 0) walk.warning(entry, replaced_warning(replaced) + " in the folder name");
+            if (replaced != 0)
+                walk.warning(entry, is_utf8(file_name) ? replaced_warning(replaced) + " in the folder name"
+                                                       : not_utf8_warning(replaced, "the folder name"));
             const std::string child_path = path + child.name + "/";
             if (child.name.size() > CATEGORY_NAME_MAX)
                 walk.problem(entry, "category name is " + std::to_string(child.name.size()) +
                                         " bytes long; the browser takes at most " +
                                         std::to_string(CATEGORY_NAME_MAX));
             if (child_path.size() > CATEGORY_PATH_MAX) {
-                // Not descended into: this also ends a walk round a loop of linked folders.
+                // Not descended into: every path below it would be longer still.
                 walk.problem(entry, "category path " + in_quotes(child_path) + " is " +
                                         std::to_string(child_path.size()) + " bytes long; the browser takes at most " +
                                         std::to_string(CATEGORY_PATH_MAX));
@@ -145,6 +195,10 @@ void load_folder(Folder& folder, const std::string& path, Walk& walk) {
         } else if (fs::is_regular_file(status) && song_kind(file_name) != SongKind::not_a_song) {
             add_song(entry, song_kind(file_name), folder, walk);
         } else {
+            // A link whose file is gone is most likely a song the user still expects to see.
+            if (!fs::exists(status) && fs::is_symlink(fs::symlink_status(entry, error)))
+                walk.warning(entry, "links to " + fs::read_symlink(entry, error).string() +
+                                        ", which is not there; passed over");
             ++walk.library.skipped_files;
         }
     }
@@ -181,7 +235,7 @@ void flatten(Folder& folder, const std::string& path, Library& library) {
 }  // namespace
 
 bool scan_song_tree(const fs::path& root, Library& library, ScanReport& report) {
-    Walk walk{library, report};
+    Walk walk{library, report, {}};
     Folder top{root, {}, {}, {}};
     load_folder(top, "", walk);
     if (report.problems.empty() && top.songs.empty() && top.folders.empty())
