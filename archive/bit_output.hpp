@@ -47,4 +47,59 @@ inline void bits_put(unsigned n, unsigned x) {
     }
 }
 
+// The same writer with its state held in locals over a run of codes (the symbols of a block). A byte
+// written to the stream may alias any module variable, so bits_put reloads and stores them all around
+// each byte; this copy keeps them in registers and hands them back with store(). Refusing a byte
+// marks it as bits_emit does, and store() then raises cannot_shrink.
+class LocalBitWriter {
+public:
+    LocalBitWriter()
+        : out_(out_stream), packed_(packed_size), limit_(unpacked_size), hold_(bit_hold), room_(bit_room),
+          refused_(cannot_shrink != 0) {}
+
+    void put(unsigned n, unsigned x) {
+        x &= 0xFFFF;
+        if (n < room_) {
+            room_ -= n;
+            hold_ |= x << room_;
+            return;
+        }
+        emit(hold_ | (x >> (n - room_)));
+        n -= room_;
+        if (n < 8) {
+            room_ = 8 - n;
+        } else {
+            emit(x >> (n - 8));
+            room_ = 16 - n;
+        }
+        hold_ = (x << room_) & 0xFFFF;
+    }
+
+    bool refused() const { return refused_; }
+
+    void store() const {
+        bit_hold = static_cast<std::uint16_t>(hold_);
+        bit_room = static_cast<std::uint16_t>(room_);
+        packed_size = packed_;
+        if (refused_) cannot_shrink = 1;
+    }
+
+private:
+    void emit(unsigned byte) {
+        if (packed_ >= limit_) {
+            refused_ = true;
+            return;
+        }
+        putc_unlocked(static_cast<int>(byte & 0xFF), out_);
+        ++packed_;
+    }
+
+    std::FILE* out_;
+    std::uint32_t packed_;
+    std::uint32_t limit_;
+    unsigned hold_;
+    unsigned room_;
+    bool refused_;
+};
+
 }  // namespace archive

@@ -54,6 +54,15 @@ void lit_len_walk(unsigned k, Length on_length, ZeroRun on_zero_run) {
     }
 }
 
+inline void lit_len_put(LocalBitWriter& bits, unsigned c) { bits.put(lit_len_lengths[c], lit_len_codes[c]); }
+
+// A distance value: its class's code, then the bits below its leading one.
+inline void distance_put(LocalBitWriter& bits, unsigned d) {
+    unsigned p = distance_class(d);
+    bits.put(aux_lengths[p], aux_codes[p]);
+    if (p > 1) bits.put(p - 1, d & (0xFFFFu >> (17 - p)));
+}
+
 }  // namespace
 
 void compress_stream() {
@@ -160,19 +169,24 @@ void block_flush() {
     }
 
     const std::uint8_t* buf = block_buf;
+    LocalBitWriter bits;
     unsigned at = 0;
     unsigned flags = 0;
     for (unsigned i = 0; i < count; ++i) {
         if ((i & 7) == 0) flags = buf[at++];
         if (flags & (0x80u >> (i & 7))) {
-            lit_len_put(buf[at] + 256u);
-            distance_put((static_cast<unsigned>(buf[at + 1]) << 8) | buf[at + 2]);
+            lit_len_put(bits, buf[at] + 256u);
+            distance_put(bits, (static_cast<unsigned>(buf[at + 1]) << 8) | buf[at + 2]);
             at += 3;
         } else {
-            lit_len_put(buf[at++]);
+            lit_len_put(bits, buf[at++]);
         }
-        if (cannot_shrink != 0) return;
+        if (bits.refused()) {
+            bits.store();
+            return;
+        }
     }
+    bits.store();
     frequencies_clear();
 }
 
@@ -231,14 +245,6 @@ void aux_lengths_put(unsigned n, unsigned width, unsigned run_position) {
             bits_put(2, i - 3);
         }
     }
-}
-
-void lit_len_put(unsigned c) { bits_put(lit_len_lengths[c], lit_len_codes[c]); }
-
-void distance_put(unsigned d) {
-    unsigned p = distance_class(d);
-    bits_put(aux_lengths[p], aux_codes[p]);
-    if (p > 1) bits_put(p - 1, d & (0xFFFFu >> (17 - p)));
 }
 
 }  // namespace archive

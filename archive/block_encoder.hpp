@@ -30,8 +30,6 @@ void block_flush();
 void len_code_tally();
 void aux_lengths_put(unsigned n, unsigned width, unsigned run_position);
 void lit_len_lengths_put();
-void lit_len_put(unsigned c);
-void distance_put(unsigned d);
 
 // Number of significant bits of d: its distance class.
 inline unsigned distance_class(unsigned d) { return static_cast<unsigned>(std::bit_width(d)); }

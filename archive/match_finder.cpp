@@ -6,10 +6,10 @@
 // choice of the recorded position decides which of several equally long matches is reported, so
 // every refresh happens exactly where and when the design says.
 //
-// Speed: the work is a chase of links through a tree of about 300 KiB, one chain of dependent loads
+// Speed: the work is a chase of links through a tree of about 430 KiB, one chain of dependent loads
 // and data-dependent branches per byte. One 10-byte record per node holds all of its fields, so a
 // step costs one cache line. The bucket of a child is a multiplicative hash of the parent mixed with
-// the byte, over four times as many buckets as nodes, so a lookup rarely passes a node of another
+// the byte, over eight times as many buckets as nodes, so a lookup rarely passes a node of another
 // parent (the byte is mixed in by XOR, which keeps the children of one parent in different buckets:
 // a chain's first node with the right parent is the child sought). Chains are singly linked: a node
 // finds its own link from its bucket, which its parent and edge byte name. Strings are compared
@@ -42,7 +42,7 @@ inline std::uint16_t window_offset(std::uint16_t position) {
 }
 
 // The link that points to node in its hash chain: its bucket's head or the next link of the node
-// before it. Chains are short (four buckets to a node), so the walk is mostly a single step.
+// before it. Chains are short (eight buckets to a node), so the walk is mostly a single step.
 inline std::uint16_t& link_to(std::uint16_t node) {
     TreeNode* nodes = tree_nodes;
     std::uint16_t* link = &bucket_heads[bucket_of(nodes[node].parent, nodes[node].edge)];
@@ -112,7 +112,7 @@ inline unsigned agree_until(const std::uint8_t* a, const std::uint8_t* b, unsign
     return depth;
 }
 
-inline void insert_leaf() {
+[[gnu::always_inline]] inline void insert_leaf() {
     TreeNode* nodes = tree_nodes;
     const std::uint8_t* text = dict_text;
     const std::uint16_t here = cur_pos;
@@ -195,7 +195,7 @@ inline void insert_leaf() {
     nodes[r].next = here;
 }
 
-inline void delete_leaf() {
+[[gnu::always_inline]] inline void delete_leaf() {
     TreeNode* nodes = tree_nodes;
     const std::uint16_t here = cur_pos;
     const std::uint16_t r = nodes[here].parent;
@@ -232,7 +232,7 @@ inline void delete_leaf() {
     free_node = r;
 }
 
-inline void advance_one() {
+[[gnu::always_inline]] inline void advance_one() {
     --lookahead_left;
     ++cur_pos;
     if (cur_pos == LEAF_END) [[unlikely]] {
