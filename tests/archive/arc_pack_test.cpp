@@ -9,17 +9,12 @@
 namespace {
 
 using namespace pack_helpers;
+using test_support::entries;
 using test_support::run_command;
 using test_support::ScratchDir;
 
 const std::string arc = FRETQUILL_ARC_BIN;
 namespace fs = std::filesystem;
-
-std::set<std::string> entries() {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(".")) names.insert(e.path().filename().string());
-    return names;
-}
 
 TEST(ArcPack, PacksAFileUnderTheNameAsGiven) {
     ScratchDir dir;

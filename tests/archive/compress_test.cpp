@@ -14,16 +14,11 @@
 namespace {
 
 using namespace pack_helpers;
+using test_support::entries;
 using test_support::read_file;
 using test_support::ScratchDir;
 using test_support::write_file;
 namespace fs = std::filesystem;
-
-std::set<std::string> entries(const fs::path& dir = ".") {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-    return names;
-}
 
 const Bytes fixed_13_to_18{0, 0, 0, 0, 0x20, 0x01};
 const Bytes trailer{0x20, 0, 0};

@@ -21,13 +21,6 @@ using test_support::read_file;
 using test_support::write_file;
 namespace fs = std::filesystem;
 
-std::vector<std::string> files_in(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class MemberHeader : public testing::Test {
 protected:
     test_support::ScratchDir dir;
@@ -54,12 +47,12 @@ TEST_F(MemberHeader, ReadSetsTheFieldsAndTerminatesTheName) {
 TEST_F(MemberHeader, EndMarkerAloneCreatesNothing) {
     write_file("test.lzh", Bytes{0});
     EXPECT_EQ(expand_archive_file("test.lzh"), 0);
-    EXPECT_EQ(files_in("."), std::vector<std::string>{"test.lzh"});
+    EXPECT_EQ(test_support::sorted_entries("."), std::vector<std::string>{"test.lzh"});
 }
 
 TEST_F(MemberHeader, MissingArchiveIsMinusOne) {
     EXPECT_EQ(expand_archive_file("no-such.lzh"), -1);
-    EXPECT_TRUE(files_in(".").empty());
+    EXPECT_TRUE(test_support::sorted_entries(".").empty());
 }
 
 // Archives that expand, member by member: what each file holds afterwards (absent: not created).
@@ -125,7 +118,7 @@ TEST_F(MemberHeader, ArchivesThatExpand) {
             EXPECT_TRUE(fs::exists(name)) << c.what << ": " << name;
             EXPECT_EQ(read_file(name), bytes_of(contents)) << c.what << ": " << name;
         }
-        EXPECT_EQ(files_in(".").size(), c.files.size() + 1) << c.what;
+        EXPECT_EQ(test_support::sorted_entries(".").size(), c.files.size() + 1) << c.what;
     }
 }
 
@@ -213,7 +206,7 @@ TEST_F(MemberHeader, DamagedHeadersEndTheProgram) {
         std::vector<std::string> expect = c.files_before;
         expect.push_back("test.lzh");
         std::sort(expect.begin(), expect.end());
-        EXPECT_EQ(files_in("."), expect) << c.what;
+        EXPECT_EQ(test_support::sorted_entries("."), expect) << c.what;
         if (!c.files_before.empty()) {
             EXPECT_EQ(read_file("first.txt"), bytes_of("before")) << c.what;
         }

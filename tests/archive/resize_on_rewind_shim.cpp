@@ -14,11 +14,11 @@ extern "C" int fseek(std::FILE* stream, long offset, int whence) {
     using Fseek = int (*)(std::FILE*, long, int);
     static const Fseek real_fseek = reinterpret_cast<Fseek>(dlsym(RTLD_NEXT, "fseek"));
     static bool resized = false;
-    const char* spec = std::getenv("FRETQUILL_RESIZE_ON_REWIND");
-    if (!resized && spec && offset == 0 && whence == SEEK_SET) {
+    const char* request = std::getenv("FRETQUILL_RESIZE_ON_REWIND");
+    if (!resized && request && offset == 0 && whence == SEEK_SET) {
         resized = true;
-        if (const char* colon = std::strrchr(spec, ':'))
-            if (truncate(std::string(spec, colon).c_str(), std::atoll(colon + 1)) != 0) std::abort();
+        if (const char* colon = std::strrchr(request, ':'))
+            if (truncate(std::string(request, colon).c_str(), std::atoll(colon + 1)) != 0) std::abort();
     }
     return real_fseek(stream, offset, whence);
 }

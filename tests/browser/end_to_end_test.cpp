@@ -4,17 +4,17 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <fstream>
 #include <string>
-#include <thread>
 
+#include "tests/browser/browser_harness.hpp"
 #include "tests/browser/library_builder.hpp"
 #include "tests/support/test_support.hpp"
 #include "tests/support/tmux_pane.hpp"
 
 namespace {
 
+using browser_harness::no_temporary_files;
 using library_builder::bytes_of;
 using library_builder::Library;
 using tmux_pane::Pane;
@@ -33,10 +33,7 @@ struct BrowserPane : Pane {
         wait_for_text(shows);
     }
     bool wait_until_gone(const std::string& text) const {
-        for (int i = 0; i < 400; ++i) {
-            if (screen().find(text) == std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
+        if (tmux_pane::eventually([&] { return screen().find(text) == std::string::npos; })) return true;
         ADD_FAILURE() << "still shows \"" << text << "\":\n" << screen();
         return false;
     }
@@ -54,15 +51,7 @@ struct BrowserPane : Pane {
 
 // Waits (up to a generous limit) until the file holds these bytes.
 bool wait_for_file(const char* name, const test_support::Bytes& bytes) {
-    for (int i = 0; i < 400; ++i) {
-        if (std::filesystem::exists(name) && test_support::read_file(name) == bytes) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return false;
-}
-
-bool no_temporary_files() {
-    return !std::filesystem::exists("$$TEMP$$.$$") && !std::filesystem::exists("$$TEMP$$.$$$");
+    return tmux_pane::eventually([&] { return std::filesystem::exists(name) && test_support::read_file(name) == bytes; });
 }
 
 const std::string VERSE = [] {

@@ -60,13 +60,6 @@ test_support::CommandResult build(const fs::path& songs, const fs::path& library
     return run_command(build_bin + " " + quote(songs) + " " + quote(library));
 }
 
-std::vector<std::string> names_in(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class BuildTool : public testing::Test {
 protected:
     test_support::ScratchDir dir;
@@ -80,7 +73,7 @@ protected:
     }
     // After a failure: the old library exactly as it was, with nothing left beside it.
     void expect_old_library_alone() const {
-        EXPECT_EQ(names_in(library), (std::vector<std::string>{"fql_1_0.dat", "fql_1_0.idx"}));
+        EXPECT_EQ(test_support::sorted_entries(library), (std::vector<std::string>{"fql_1_0.dat", "fql_1_0.idx"}));
         EXPECT_EQ(read_file(library / "fql_1_0.idx"), OLD_INDEX);
         EXPECT_EQ(read_file(library / "fql_1_0.dat"), OLD_DATA);
     }
@@ -102,7 +95,7 @@ TEST_F(BuildTool, WritesEveryRecordAndEverySongByteForByte) {
     ASSERT_EQ(result.exit_status, 0) << result.err;
     EXPECT_EQ(result.err, "");  // not a terminal: no progress line
     EXPECT_NE(result.out.find("4 songs in 4 categories, 3 other files skipped"), std::string::npos) << result.out;
-    EXPECT_EQ(names_in(library), (std::vector<std::string>{"fql_1_0.dat", "fql_1_0.idx"}));
+    EXPECT_EQ(test_support::sorted_entries(library), (std::vector<std::string>{"fql_1_0.dat", "fql_1_0.idx"}));
 
     const auto levels = read_library(library);
     ASSERT_EQ(levels.size(), 3u);
@@ -203,7 +196,7 @@ TEST_F(BuildTool, ReplacesAnExistingLibraryAndBuildsAtTheLimits) {
     EXPECT_EQ(levels[0].path.size(), 127u);
     EXPECT_EQ(levels[0].songs.at(0).name, std::string(80, 's'));
     EXPECT_EQ(levels[1].songs.size(), 400u);
-    EXPECT_EQ(names_in(library), (std::vector<std::string>{"fql_1_0.dat", "fql_1_0.idx"}));
+    EXPECT_EQ(test_support::sorted_entries(library), (std::vector<std::string>{"fql_1_0.dat", "fql_1_0.idx"}));
 }
 
 // Each case must be refused with a message that names the file or folder at fault, and leave the old
@@ -270,7 +263,7 @@ TEST_F(BuildTool, FailureWhilePuttingInPlaceKeepsTheOldLibrary) {
         EXPECT_NE(result.err.find("cannot replace " + (library / "fql_1_0.idx").string()), std::string::npos)
             << result.err;
         EXPECT_NE(result.err.find("unchanged"), std::string::npos) << result.err;
-        EXPECT_EQ(names_in(library), (std::vector<std::string>{"fql_1_0.dat", "fql_1_0.idx"}));
+        EXPECT_EQ(test_support::sorted_entries(library), (std::vector<std::string>{"fql_1_0.dat", "fql_1_0.idx"}));
         EXPECT_EQ(read_file(library / "fql_1_0.dat"), OLD_DATA);
         EXPECT_TRUE(fs::is_directory(library / "fql_1_0.idx" / "in the way"));
     }
@@ -336,7 +329,7 @@ TEST_F(BuildTool, LibraryDirDefaultsToTheCurrentDirectory) {
                               std::to_string(fs::file_size(library / "fql_1_0.idx") +
                                              fs::file_size(library / "fql_1_0.dat")) +
                               " bytes out\n");
-    EXPECT_EQ(names_in(library), (std::vector<std::string>{"fql_1_0.dat", "fql_1_0.idx"}));
+    EXPECT_EQ(test_support::sorted_entries(library), (std::vector<std::string>{"fql_1_0.dat", "fql_1_0.idx"}));
     fs::current_path(dir.path());
 }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,18 @@ inline void write_file(const std::filesystem::path& path, const Bytes& bytes) {
 
 inline void write_file(const std::filesystem::path& path, const std::string& text) {
     write_file(path, Bytes(text.begin(), text.end()));
+}
+
+// The names in a directory (files, directories and links alike), in order.
+inline std::set<std::string> entries(const std::filesystem::path& dir = ".") {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+inline std::vector<std::string> sorted_entries(const std::filesystem::path& dir) {
+    const std::set<std::string> names = entries(dir);
+    return {names.begin(), names.end()};
 }
 
 inline Bytes read_file(const std::filesystem::path& path) {

@@ -23,6 +23,16 @@ inline std::string shell_quoted(const std::string& text) {
     return out + "'";
 }
 
+// Polls the condition every 25 ms for up to ten seconds (slow sanitizer builds); true once it holds.
+template <class Condition>
+bool eventually(Condition holds) {
+    for (int i = 0; i < 400; ++i) {
+        if (holds()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+}
+
 inline bool tmux_installed() { return run_command("tmux -V").exit_status == 0; }
 
 class Pane {
@@ -57,10 +67,7 @@ public:
     }
     // Waits (up to a generous limit, for slow sanitizer builds) until the screen shows the text.
     bool wait_for_text(const std::string& text) const {
-        for (int i = 0; i < 400; ++i) {
-            if (screen().find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
+        if (eventually([&] { return screen().find(text) != std::string::npos; })) return true;
         ADD_FAILURE() << "never showed \"" << text << "\"; the screen:\n" << screen();
         return false;
     }

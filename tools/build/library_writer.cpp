@@ -15,10 +15,10 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <memory>
 
 #include "archive/archive.hpp"
 #include "tools/build/scratch_space.hpp"
+#include "tools/build/whole_file.hpp"
 
 namespace song_build {
 namespace {
@@ -31,32 +31,10 @@ constexpr const char* PACKED_NAME = "packed.lzh";
 constexpr const char* NEW_DATA_NAME = "new.dat";
 constexpr const char* OLD_DATA_NAME = "old.dat";
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 std::string failure(const std::string& what) { return what + ": " + std::strerror(errno); }
 
 void put_le32(std::string& out, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-bool write_whole_file(const char* name, const std::string& bytes) {
-    File file(std::fopen(name, "wb"));
-    if (!file) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-    return std::fclose(file.release()) == 0 && ok;
-}
-
-bool read_whole_file(const char* name, std::string& bytes) {
-    File file(std::fopen(name, "rb"));
-    if (!file) return false;
-    bytes.clear();
-    char chunk[8192];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) != 0) bytes.append(chunk, got);
-    return std::ferror(file.get()) == 0;
 }
 
 // Packs text as a one-member archive whose member is member_name; leaves it in PACKED_NAME.

@@ -2,13 +2,11 @@
 // may stand anywhere in the file.
 #include "tools/build/song_file.hpp"
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 
 #include "tools/build/chord_sheet.hpp"
 #include "tools/build/cp437_text.hpp"
+#include "tools/build/whole_file.hpp"
 
 namespace song_build {
 namespace {
@@ -28,22 +26,6 @@ std::size_t extension_dot(std::string_view file_name) {
     if (dot == std::string_view::npos || dot == 0) return std::string_view::npos;
     if (file_name.find(' ', dot) != std::string_view::npos) return std::string_view::npos;
     return dot;
-}
-
-bool read_whole_file(const std::filesystem::path& path, std::string& bytes) {
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return false;
-    char chunk[8192];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) != 0) bytes.append(chunk, got);
-    if (std::ferror(file.get())) {
-        if (errno == 0) errno = EIO;
-        return false;
-    }
-    return true;
 }
 
 // Windows editors save "Unicode" text as UTF-16 behind a byte order mark; such a file is re-encoded
